@@ -1,0 +1,130 @@
+#include "PluginProcessor.h"
+
+KestrelAudioProcessor::KestrelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameterState (*this, nullptr, "PARAMETERS", createParameterLayout())
+    , parameterIds { "power", "mode", "tight", "body", "bite", "fizz", "air", "width", "room", "mix", "output" }
+{
+    raw.power = parameterState.getRawParameterValue (ParamIds::power);
+    raw.mode = parameterState.getRawParameterValue (ParamIds::mode);
+    raw.tight = parameterState.getRawParameterValue (ParamIds::tight);
+    raw.body = parameterState.getRawParameterValue (ParamIds::body);
+    raw.bite = parameterState.getRawParameterValue (ParamIds::bite);
+    raw.fizz = parameterState.getRawParameterValue (ParamIds::fizz);
+    raw.air = parameterState.getRawParameterValue (ParamIds::air);
+    raw.width = parameterState.getRawParameterValue (ParamIds::width);
+    raw.room = parameterState.getRawParameterValue (ParamIds::room);
+    raw.mix = parameterState.getRawParameterValue (ParamIds::mix);
+    raw.output = parameterState.getRawParameterValue (ParamIds::output);
+
+    for (const auto& id : parameterIds)
+        parameterState.addParameterListener (juce::String (id), this);
+
+    presetManager.appInfo = appInfo;
+}
+
+KestrelAudioProcessor::~KestrelAudioProcessor()
+{
+    for (const auto& id : parameterIds)
+        parameterState.removeParameterListener (juce::String (id), this);
+}
+
+//==============================================================================
+const juce::String KestrelAudioProcessor::getName() const { return "Kestrel"; }
+
+void KestrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInternal (buffer, false);
+}
+
+void KestrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInternal (buffer, true);
+}
+
+double KestrelAudioProcessor::getTailLengthSeconds() const { return 0.4; }
+
+bool KestrelAudioProcessor::acceptsMidi() const { return false; }
+
+bool KestrelAudioProcessor::producesMidi() const { return false; }
+
+bool KestrelAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* KestrelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KestrelAudioProcessor::hasEditor() const { return true; }
+
+int KestrelAudioProcessor::getNumPrograms() { return 1; }
+
+int KestrelAudioProcessor::getCurrentProgram() { return 0; }
+
+void KestrelAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String KestrelAudioProcessor::getProgramName (int) { return {}; }
+
+void KestrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool KestrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+void KestrelAudioProcessor::setParamValue (const juce::String& parameterID, float plainValue)
+{
+    auto* parameter = parameterState.getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto normalised = parameter->convertTo0to1 (plainValue);
+    parameter->setValue (normalised);
+    parameter->sendValueChangedMessageToListeners (normalised);
+}
+
+//==============================================================================
+void KestrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto tree = createFullState();
+
+    if (! tree.isValid())
+        return;
+
+    if (auto xml = tree.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KestrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    restoringState = true;
+    undoHistoryClearRequested = true;
+    restoreFullState (tree, true);
+    restoringState = false;
+
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
+        clearUndoHistoryIfRequested();
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new KestrelAudioProcessor(); }

@@ -1,0 +1,184 @@
+#pragma once
+
+#include <array>
+
+// The tone kernel of Kestrel: plain C++ with no framework dependency so that it can be
+// tested and measured on its own. It runs at the oversampled rate, one frame at a time.
+//
+// Everything is public on purpose: the kernel is a data structure plus a few operations,
+// and the tests (and a later optimised kernel) compare its state member by member.
+
+namespace Kestrel
+{
+
+constexpr int maxChannels = 2;
+constexpr int numVoicings = 3;
+
+// One second-order section in transposed direct form II. Coefficients and state are
+// double so that the low corners at the oversampled rate stay accurate; the signal
+// leaving the section is single precision.
+struct Biquad
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0;
+    double a1 = 0.0, a2 = 0.0;
+    double z1 = 0.0, z2 = 0.0;
+
+    float processSample (float input) noexcept;
+    void resetState() noexcept;
+};
+
+// One-pole level detector with separate rise and fall coefficients.
+struct EnvelopeFollower
+{
+    float level = 0.0f;
+    float attack = 0.0f;
+    float release = 0.0f;
+
+    void process (float input) noexcept;
+};
+
+// Slots of the voicing-independent network, per channel.
+enum FixedSlot : int
+{
+    lowBandLowPass,          // F0: low band for the low detector and the thump generator
+    tightCutShelf,           // F1: Tight below 0
+    thumpHighPass,           // F2
+    thumpLowPass,            // F3
+    presenceBandPass,        // F4: presence detector
+    fizzBoostPeak,           // F5: Fizz above 0
+    fizzCutPeak,             // F6: Fizz below 0
+    fizzBandPass,            // F7: fizz detector and fizz saturator
+    fizzSaturationBandPass,  // F8
+    airBoostShelf,           // F9: Air above 0
+    airCutShelf,             // F10: Air below 0
+    airBandPass,             // F11: air detector and air saturator
+    airSaturationHighPass,   // F12
+    airSaturationLowPass,    // F13
+    numFixedSlots
+};
+
+// Slots of each voicing's network, per channel.
+enum VoicingSlot : int
+{
+    tightShelf,          // V0
+    tightPeak,           // V1
+    tightDipPeak,        // V2
+    bodyBandPass,        // V3
+    biteBandPass,        // V4: bite band and bite detector
+    biteHighPass,        // V5
+    biteLowPass,         // V6
+    fizzDipPeak,         // V7
+    eq1Peak,             // V8
+    eq2Peak,             // V9
+    eq3Peak,             // V10
+    eqHighShelf,         // V11
+    saturatorDcBlocker,  // V12
+    numVoicingSlots
+};
+
+enum DetectorIndex : int
+{
+    lowDetector,
+    presenceDetector,
+    fizzDetector,
+    airDetector,
+    numDetectors
+};
+
+struct VoicingState
+{
+    std::array<std::array<Biquad, numVoicingSlots>, maxChannels> filters {};
+    EnvelopeFollower biteDetector;
+    float saturatorBiasTanh = 0.0f;
+    float saturatorSlope = 1.0f;
+
+    // The quieter the bite band, the harder its saturator is driven, within limits.
+    float biteDrive() const noexcept;
+};
+
+// One row of the voicing table. The order of the fields is part of the table's layout.
+struct ModeSpec
+{
+    float tightPeakHz;
+    float tightPeakDb;
+    float tightShelfHz;
+    float tightShelfDb;
+    float tightDipAmount;
+    float thumpAmount;
+    float bodyHz;
+    float biteHz;
+    float biteSaturation;
+    float fizzDipAmount;
+    float airSaturation;
+    float saturatorDrive;
+    float saturatorBias;
+    float saturatorMix;
+    float eq1Hz;
+    float eq1Db;
+    float eq2Hz;
+    float eq2Db;
+    float eq3Hz;
+    float eq3Db;
+    float highShelfHz;
+    float highShelfDb;
+};
+
+// Rows in the order of the "mode" parameter: Clean, Rock, Modern.
+const std::array<ModeSpec, numVoicings>& modeSpecs() noexcept;
+
+// The per-frame control amounts derived from the five smoothed tone values.
+struct Controls
+{
+    float tightPositive = 0.0f;
+    float tightNegative = 0.0f;
+    float bodyBand = 0.0f;
+    float biteBand = 0.0f;
+    float bitePositive = 0.0f;
+    float fizzPositive = 0.0f;
+    float fizzNegative = 0.0f;
+    float airPositive = 0.0f;
+    float airNegative = 0.0f;
+
+    // Tone values in parameter units (-12 to 12).
+    static Controls fromToneValues (float tight, float body, float bite, float fizz, float air) noexcept;
+};
+
+// Scales the smoothed Clean, Rock and Modern weights so that they sum to 1 during a crossfade;
+// weights that are all 0 stay 0.
+std::array<float, numVoicings> normaliseVoicingWeights (float clean, float rock, float modern) noexcept;
+
+// The level-dependent amounts shared by all voicings in one frame.
+struct FrameAmounts
+{
+    float lowDrive;
+    float fizzDrive;
+    float airDrive;
+    float lowDip;
+    float presenceDip;
+};
+
+class ToneEngine
+{
+public:
+    // Designs every section, detector coefficient and saturator constant for the oversampled
+    // rate at which the kernel runs; upper corners are also kept below 0.45 of the host rate.
+    // Clears all state.
+    void prepare (double baseSampleRate, double oversampledRate) noexcept;
+
+    // Clears every section state and detector level; the designed constants stay.
+    void reset() noexcept;
+
+    // Processes one oversampled frame in place. With numChannels 1 only frame[0] is touched,
+    // and the channel-1 sections keep their state.
+    void processFrame (float* frame, int numChannels, const Controls& controls,
+                       const std::array<float, numVoicings>& weights) noexcept;
+
+    // Drives and dip depths from the current detector levels.
+    FrameAmounts frameAmounts() const noexcept;
+
+    std::array<std::array<Biquad, numFixedSlots>, maxChannels> fixedFilters {};
+    std::array<VoicingState, numVoicings> voicings {};
+    std::array<EnvelopeFollower, numDetectors> detectors {};
+};
+
+} // namespace Kestrel

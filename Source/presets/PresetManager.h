@@ -1,0 +1,30 @@
+#pragma once
+
+#include "../AppInfo.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The user's "Application Support" folder: ~/Library/Application Support on macOS, the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config) elsewhere.
+juce::File getApplicationSupportDirectory();
+
+// The per-user, per-version folder that holds the presets and the preferences file.
+juce::File getVersionedDirectory (const AppInfo& info);
+
+// Keeps user presets as one XML file each. Knows nothing of parameters, undo or the current preset.
+class PresetManager
+{
+public:
+    PresetManager() = default;
+    explicit PresetManager (const AppInfo& info) : appInfo (info) {}
+
+    juce::File getBaseDirectory() const;
+    juce::File getPresetDirectory() const;
+    juce::File getPresetFile (const juce::String& name) const;
+
+    bool savePreset (const juce::String& name, const juce::ValueTree& state);
+    juce::StringArray getUserPresetNames() const;
+    bool renamePreset (const juce::String& oldName, const juce::String& newName);
+
+    AppInfo appInfo;
+};

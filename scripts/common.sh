@@ -1,0 +1,8 @@
+# Shared by the build scripts: where things are and how the framework is cached.
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+
+# The framework's core stamps __DATE__/__TIME__; without this ccache never reuses it.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+# Lets a fresh clone in another folder reuse what an earlier build compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$repo_root/scripts/setup.sh"
+
+# Assertions stay on (no NDEBUG), so the framework's own checks run with the tests.
+build_dir="$repo_root/build/tests"
+cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" \
+    -DKESTREL_BUILD_TESTS=ON
+cmake --build "$build_dir" --parallel "$jobs"
+
+cd "$build_dir"
+
+# Everything but the window tests runs headless, as in a host without a display.
+env -u DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout 600 --label-exclude display
+
+# Tests that need a real window run under a virtual display of their own.
+if ctest --show-only --label-regex display | grep -q "Total Tests: [1-9]"; then
+    display=":$((90 + RANDOM % 400))"
+    Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    sleep 1
+    DISPLAY="$display" ctest --output-on-failure --timeout 600 --label-regex display
+fi

@@ -1,0 +1,192 @@
+#include "ParameterTable.h"
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::RangedAudioParameter& parameter (KestrelAudioProcessor& processor, const char* id)
+{
+    auto* p = processor.parameterState.getParameter (id);
+    EXPECT_NE (p, nullptr) << id;
+    return *p;
+}
+
+float plainValue (KestrelAudioProcessor& processor, const char* id)
+{
+    return processor.parameterState.getRawParameterValue (id)->load();
+}
+} // namespace
+
+TEST (ParameterLayout, MatchesTheTableInOrderWithRangesDefaultsAndTexts)
+{
+    KestrelAudioProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ (params.size(), (int) expectedParameters.size());
+
+    for (size_t i = 0; i < expectedParameters.size(); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.id);
+
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterIndex(), (int) i);
+        EXPECT_EQ (p->getParameterID(), expected.id);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getName (100), expected.name);
+        EXPECT_EQ (p->getLabel(), "");
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_FALSE (p->isOrientationInverted());
+
+        const auto& range = p->getNormalisableRange();
+        EXPECT_EQ (range.start, expected.minimum);
+        EXPECT_EQ (range.end, expected.maximum);
+        EXPECT_EQ (range.interval, expected.step);
+        EXPECT_EQ (range.skew, 1.0f);
+        EXPECT_FALSE (range.symmetricSkew);
+
+        EXPECT_NEAR (p->getDefaultValue(), expected.normalisedDefault, 1e-6f);
+        EXPECT_NEAR (p->getValue(), expected.normalisedDefault, 1e-6f);
+        EXPECT_EQ (plainValue (processor, expected.id), expected.defaultValue);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText);
+    }
+}
+
+TEST (ParameterLayout, StateTreeHoldsOneParamChildPerParameter)
+{
+    KestrelAudioProcessor processor;
+    const auto state = processor.parameterState.copyState();
+
+    EXPECT_TRUE (state.hasType ("PARAMETERS"));
+    ASSERT_EQ (state.getNumChildren(), (int) expectedParameters.size());
+
+    for (const auto& expected : expectedParameters)
+    {
+        const auto child = state.getChildWithProperty ("id", expected.id);
+        ASSERT_TRUE (child.isValid()) << expected.id;
+        EXPECT_TRUE (child.hasType ("PARAM"));
+        EXPECT_EQ ((float) child["value"], expected.defaultValue) << expected.id;
+    }
+}
+
+TEST (ParameterLayout, UnknownIdHasNoRawValue)
+{
+    KestrelAudioProcessor processor;
+    EXPECT_EQ (processor.parameterState.getRawParameterValue ("gain"), nullptr);
+    EXPECT_EQ (processor.parameterState.getParameter ("Tight"), nullptr);
+}
+
+struct SetCase
+{
+    const char* id;
+    float plainIn;
+    float storedPlain;
+};
+
+class SetParamValue : public testing::TestWithParam<SetCase>
+{
+};
+
+// Every kind of parameter: the value is snapped to the step and clamped to the range before it is stored.
+TEST_P (SetParamValue, SnapsClampsAndStores)
+{
+    const auto c = GetParam();
+    KestrelAudioProcessor processor;
+
+    processor.setParamValue (c.id, c.plainIn);
+
+    EXPECT_FLOAT_EQ (plainValue (processor, c.id), c.storedPlain);
+    auto& p = parameter (processor, c.id);
+    EXPECT_FLOAT_EQ (p.getValue(), p.convertTo0to1 (c.storedPlain));
+}
+
+INSTANTIATE_TEST_SUITE_P (AllKinds,
+                          SetParamValue,
+                          testing::Values (SetCase { "tight", 3.004f, 3.0f },
+                                           SetCase { "tight", -7.126f, -7.13f },
+                                           SetCase { "tight", 40.0f, 12.0f },
+                                           SetCase { "room", 250.0f, 100.0f },
+                                           SetCase { "room", -3.0f, 0.0f },
+                                           SetCase { "width", 500.0f, 200.0f },
+                                           SetCase { "output", -6.04f, -6.0f },
+                                           SetCase { "mode", 2.0f, 2.0f },
+                                           SetCase { "mode", 0.0f, 0.0f },
+                                           SetCase { "mode", 7.0f, 2.0f },
+                                           SetCase { "power", 0.0f, 0.0f },
+                                           SetCase { "power", 1.0f, 1.0f }),
+                          [] (const testing::TestParamInfo<SetCase>& info)
+                          { return std::string (info.param.id) + "_" + std::to_string (info.index); });
+
+TEST (SetParamValueBehaviour, UnknownIdChangesNothing)
+{
+    KestrelAudioProcessor processor;
+    const auto before = processor.parameterState.copyState();
+
+    processor.setParamValue ("volume", 3.0f);
+    processor.setParamValue ("", 3.0f);
+
+    EXPECT_TRUE (processor.parameterState.copyState().isEquivalentTo (before));
+    EXPECT_FALSE (processor.presetModified);
+}
+
+TEST (SetParamValueBehaviour, TellsTheHostWithoutAGesture)
+{
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.push_back ({ index, value });
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+
+        std::vector<std::pair<int, float>> changes;
+        int gestures = 0;
+    };
+
+    KestrelAudioProcessor processor;
+    HostListener host;
+    processor.addListener (&host);
+
+    processor.setParamValue ("mode", 2.0f);
+    processor.setParamValue ("power", 0.0f);
+
+    processor.removeListener (&host);
+
+    ASSERT_EQ (host.changes.size(), 2u);
+    EXPECT_EQ (host.changes[0].first, 1);
+    EXPECT_FLOAT_EQ (host.changes[0].second, 1.0f);
+    EXPECT_EQ (host.changes[1].first, 0);
+    EXPECT_FLOAT_EQ (host.changes[1].second, 0.0f);
+    EXPECT_EQ (host.gestures, 0);
+    EXPECT_EQ (parameter (processor, "mode").getCurrentValueAsText(), "Modern");
+}
+
+// The mode index is the rounded value, so the host's normalised automation lands on the nearest choice.
+TEST (ParameterLayout, ModeRoundsNormalisedValues)
+{
+    struct ModeCase
+    {
+        float normalised;
+        float index;
+        const char* text;
+    };
+
+    KestrelAudioProcessor processor;
+    auto& mode = parameter (processor, "mode");
+
+    for (const auto& c : { ModeCase { 0.0f, 0.0f, "Clean" },
+                           ModeCase { 0.24f, 0.0f, "Clean" },
+                           ModeCase { 0.26f, 1.0f, "Rock" },
+                           ModeCase { 0.74f, 1.0f, "Rock" },
+                           ModeCase { 0.76f, 2.0f, "Modern" },
+                           ModeCase { 1.0f, 2.0f, "Modern" } })
+    {
+        mode.setValueNotifyingHost (c.normalised);
+        EXPECT_EQ (plainValue (processor, "mode"), c.index) << c.normalised;
+        EXPECT_EQ (mode.getCurrentValueAsText(), c.text) << c.normalised;
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A minimal LV2 host on lilv that gives a plug-in what the framework's LV2 wrapper requires:
+// URID map and unmap, options with the block-length bounds and the sample rate, and bounded
+// block length. Parameters are set with patch:Set messages on the plug-in's atom input.
+class Lv2Host
+{
+public:
+    Lv2Host (const std::string& bundleDirectory, const std::string& pluginUri, double sampleRate, int maxBlockSize);
+    ~Lv2Host();
+
+    Lv2Host (const Lv2Host&) = delete;
+    Lv2Host& operator= (const Lv2Host&) = delete;
+
+    bool isLoaded() const { return instance != nullptr; }
+    const std::string& getError() const { return error; }
+
+    int getNumAudioInputs() const { return (int) audioInputs.size(); }
+    int getNumAudioOutputs() const { return (int) audioOutputs.size(); }
+    std::string getName() const;
+
+    // Queued and sent with the next block, at its first frame; the value is in the parameter's own units.
+    void setParameter (const std::string& parameterUri, float plainValue);
+
+    // Runs one block of at most the maximum block size; channel counts are the plug-in's.
+    void process (const float* const* inputs, float* const* outputs, int numSamples);
+
+    float getReportedLatency() const { return latency; }
+
+    // The patch:Set messages the plug-in sent in the last block, by parameter URI.
+    const std::map<std::string, float>& getLastParameterOutput() const { return parameterOutput; }
+
+    unsigned map (const std::string& uri);
+    const char* unmap (unsigned urid) const;
+
+private:
+    void writeInputSequence();
+    void readOutputSequence();
+
+    struct World;
+    std::unique_ptr<World> world;
+    void* instance = nullptr;
+
+    std::map<std::string, unsigned> uridsByUri;
+    std::vector<std::string> urisByUrid { "" };
+
+    std::vector<unsigned> audioInputs, audioOutputs;
+    int atomInputPort = -1, atomOutputPort = -1;
+    std::vector<float> controlValues;
+    std::vector<std::pair<std::string, float>> pendingParameters;
+    std::map<std::string, float> parameterOutput;
+
+    std::vector<unsigned long long> atomInputBuffer, atomOutputBuffer;
+    float latency = 0.0f;
+    int maxBlockSize = 0;
+    std::string error;
+};

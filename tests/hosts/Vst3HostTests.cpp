@@ -1,0 +1,124 @@
+#include "ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+// The built VST3 bundle, loaded the way a DAW loads it: through the framework's VST3 hosting.
+
+namespace
+{
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate = 48000.0, int blockSize = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, KESTREL_VST3_BUNDLE);
+
+    if (types.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in " << KESTREL_VST3_BUNDLE << ", found " << types.size();
+        return nullptr;
+    }
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (in);
+    l.outputBuses.add (out);
+    return l;
+}
+} // namespace
+
+TEST (HostedVst3, DescribesItselfAsAStereoEffectWithoutMidi)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, KESTREL_VST3_BUNDLE);
+    ASSERT_EQ (types.size(), 1);
+
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Kestrel");
+    EXPECT_EQ (d.manufacturerName, "WrenfieldAudio");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    auto plugin = loadVst3();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Kestrel");
+    EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 0.4);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_LE (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getCurrentProgram(), 0);
+}
+
+TEST (HostedVst3, ExposesTheElevenParametersInOrderWithDefaults)
+{
+    auto plugin = loadVst3();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& params = plugin->getParameters();
+    // The wrapper adds the host's own bypass switch after the plug-in's parameters.
+    ASSERT_EQ (params.size(), (int) expectedParameters.size() + 1);
+    EXPECT_EQ (params.getLast()->getName (100), "Bypass");
+
+    for (size_t i = 0; i < expectedParameters.size(); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.id);
+        auto* p = params[(int) i];
+
+        EXPECT_EQ (p->getName (100), expected.name);
+        EXPECT_NEAR (p->getDefaultValue(), expected.normalisedDefault, 1e-6f);
+        EXPECT_NEAR (p->getValue(), expected.normalisedDefault, 1e-6f);
+        EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText);
+        EXPECT_TRUE (p->isAutomatable());
+
+    }
+}
+
+TEST (HostedVst3, AcceptsMatchingMonoOrStereoLayoutsOnly)
+{
+    auto plugin = loadVst3();
+    ASSERT_NE (plugin, nullptr);
+    using Set = juce::AudioChannelSet;
+
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (Set::create5point1(), Set::create5point1())));
+}
+
+TEST (HostedVst3, StateSavedByOneInstanceRestoresIntoAnother)
+{
+    auto first = loadVst3();
+    auto second = loadVst3();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const std::array<float, 11> edited { 0.0f, 1.0f, 0.2f, 0.9f, 0.35f, 0.1f, 0.8f, 0.75f, 0.6f, 0.45f, 0.3f };
+    for (size_t i = 0; i < edited.size(); ++i)
+        first->getParameters()[(int) i]->setValueNotifyingHost (edited[i]);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 9u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (size_t i = 0; i < edited.size(); ++i)
+    {
+        const auto* restored = second->getParameters()[(int) i];
+        EXPECT_NEAR (restored->getValue(), first->getParameters()[(int) i]->getValue(), 1e-6f)
+            << restored->getName (100);
+    }
+}

@@ -7,7 +7,7 @@ packages=(
     g++ make cmake pkg-config ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     liblilv-dev
-    fonts-dejavu-core xvfb xauth
+    fonts-dejavu-core xvfb xauth x11-utils
     clang libclang-rt-14-dev
 )
 

@@ -1,5 +1,7 @@
 #include "PresetManager.h"
 
+#include <cstdio>
+
 juce::File getApplicationSupportDirectory()
 {
 #if JUCE_MAC
@@ -26,8 +28,8 @@ juce::File PresetManager::getPresetDirectory() const { return getBaseDirectory()
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
 {
-    auto safeName = name.trim().retainCharacters (
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
+    auto safeName =
+        name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
 
     if (safeName.isEmpty())
         safeName = "Preset";
@@ -35,8 +37,90 @@ juce::File PresetManager::getPresetFile (const juce::String& name) const
     return getPresetDirectory().getChildFile (safeName + ".xml");
 }
 
-bool PresetManager::savePreset (const juce::String&, const juce::ValueTree&) { return false; }
+namespace
+{
+// The framework's file writer misses a short write (a full disk, a file size limit) and would then move a
+// cut file over the good one, so the text is written in one call whose byte count is checked.
+bool writeWholeFile (const juce::File& file, const juce::MemoryBlock& text)
+{
+    juce::FileOutputStream out (file, 0);
 
-juce::StringArray PresetManager::getUserPresetNames() const { return {}; }
+    if (!out.openedOk())
+        return false;
 
-bool PresetManager::renamePreset (const juce::String&, const juce::String&) { return false; }
+    if (!out.write (text.getData(), text.getSize()))
+        return false;
+
+    out.flush();
+    return out.getStatus().wasOk() && out.getPosition() == (juce::int64) text.getSize();
+}
+
+// Replaces the target in one step; the framework's move deletes the target first, which leaves no
+// preset at all if the move then fails.
+bool moveIntoPlace (const juce::File& temporary, const juce::File& target)
+{
+#if JUCE_WINDOWS
+    return temporary.moveFileTo (target);
+#else
+    return std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+#endif
+}
+} // namespace
+
+bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree& state)
+{
+    const auto folder = getPresetDirectory();
+
+    if (!folder.isDirectory())
+        folder.createDirectory();
+
+    if (!state.isValid())
+        return false;
+
+    const auto xml = state.createXml();
+
+    if (xml == nullptr)
+        return false;
+
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, {});
+
+    const auto target = getPresetFile (name);
+    // Hidden and not ending in ".xml": a file left behind by a crash is never listed as a preset.
+    const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
+
+    if (!writeWholeFile (temporary, text.getMemoryBlock()) || !moveIntoPlace (temporary, target))
+    {
+        temporary.deleteFile();
+        return false;
+    }
+
+    return true;
+}
+
+juce::StringArray PresetManager::getUserPresetNames() const
+{
+    const auto folder = getPresetDirectory();
+
+    if (!folder.isDirectory())
+        return {};
+
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        names.add (file.getFileNameWithoutExtension());
+
+    names.sort (true);
+    return names;
+}
+
+bool PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
+{
+    const auto oldFile = getPresetFile (oldName);
+    const auto newFile = getPresetFile (newName);
+
+    if (!oldFile.existsAsFile() || newName.trim().isEmpty() || newFile.existsAsFile())
+        return false;
+
+    return oldFile.moveFileTo (newFile);
+}

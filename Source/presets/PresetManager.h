@@ -16,12 +16,17 @@ class PresetManager
 {
 public:
     PresetManager() = default;
-    explicit PresetManager (const AppInfo& info) : appInfo (info) {}
+    explicit PresetManager (const AppInfo& info)
+        : appInfo (info)
+    {
+    }
 
     juce::File getBaseDirectory() const;
     juce::File getPresetDirectory() const;
     juce::File getPresetFile (const juce::String& name) const;
 
+    // Writes the whole file beside the old one first and only then moves it into place, so a save that
+    // fails (a full disk, a folder that cannot be made) leaves an older preset of that name as it was.
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
     juce::StringArray getUserPresetNames() const;
     bool renamePreset (const juce::String& oldName, const juce::String& newName);

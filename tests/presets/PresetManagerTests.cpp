@@ -1,0 +1,158 @@
+#include "PresetTestSupport.h"
+
+#include <csignal>
+#include <sys/resource.h>
+
+using PresetManagerTest = PresetFolderTest;
+
+TEST_F (PresetManagerTest, PresetsLiveInTheVersionedFolderOfTheUsersConfigFolder)
+{
+    const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    ASSERT_TRUE (config.getFullPathName().startsWith ("/tmp/")) << "tests must never reach the real home";
+
+    EXPECT_EQ (processor.presetManager.getBaseDirectory(),
+               config.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0"));
+    EXPECT_EQ (presetFolder(), config.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0/Presets"));
+}
+
+TEST_F (PresetManagerTest, NamesBecomeSafeFileNames)
+{
+    const std::vector<std::pair<juce::String, juce::String>> cases{
+        { "  My Preset  ", "My Preset.xml" },
+        { "Rock/Metal: 2", "RockMetal 2.xml" },
+        { "a !", "a .xml" },
+        { "", "Preset.xml" },
+        { "   ", "Preset.xml" },
+        { "???", "Preset.xml" },
+        { "../../etc/passwd", "etcpasswd.xml" },
+        { juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 Lead")), "Caf Lead.xml" },
+        { "under_score-dash", "under_score-dash.xml" },
+    };
+
+    for (const auto& [name, fileName] : cases)
+    {
+        const auto file = processor.presetManager.getPresetFile (name);
+        EXPECT_EQ (file.getFileName(), fileName) << "name \"" << name << "\"";
+        EXPECT_EQ (file.getParentDirectory(), presetFolder());
+    }
+}
+
+TEST_F (PresetManagerTest, SaveWritesTheTreeAsAnXmlDocumentAndCreatesTheFolder)
+{
+    ASSERT_FALSE (presetFolder().exists());
+
+    ASSERT_TRUE (processor.presetManager.savePreset ("Lead", processor.parameterState.copyState()));
+
+    const auto text = presetFolder().getChildFile ("Lead.xml").loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n"));
+    EXPECT_TRUE (text.contains ("<PARAM id=\"tight\" value=\"3.0\"/>"));
+    EXPECT_TRUE (text.endsWith ("</PARAMETERS>\r\n"));
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (
+                   juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"),
+               1);
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F (PresetManagerTest, NamesThatReduceToTheSameFileShareIt)
+{
+    auto state = processor.parameterState.copyState();
+    ASSERT_TRUE (processor.presetManager.savePreset ("A/B", state));
+    state.getChildWithProperty ("id", "tight").setProperty ("value", -7.0, nullptr);
+    ASSERT_TRUE (processor.presetManager.savePreset ("AB", state));
+
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("AB"));
+    EXPECT_TRUE (presetFolder().getChildFile ("AB.xml").loadFileAsString().contains ("value=\"-7.0\""));
+}
+
+TEST_F (PresetManagerTest, InvalidTreeIsNotSaved)
+{
+    EXPECT_FALSE (processor.presetManager.savePreset ("Lead", {}));
+    EXPECT_FALSE (presetFolder().getChildFile ("Lead.xml").exists());
+}
+
+TEST_F (PresetManagerTest, SaveFailsWhenTheFolderCannotBeMade)
+{
+    // A plain file where the preset folder has to go: nothing can be created under it, even by root.
+    const auto blocker = presetFolder();
+    ASSERT_TRUE (blocker.getParentDirectory().createDirectory());
+    ASSERT_TRUE (blocker.replaceWithText ("not a folder"));
+
+    EXPECT_FALSE (processor.presetManager.savePreset ("Lead", processor.parameterState.copyState()));
+    EXPECT_EQ (blocker.loadFileAsString(), "not a folder");
+    EXPECT_TRUE (processor.presetManager.getUserPresetNames().isEmpty());
+}
+
+TEST_F (PresetManagerTest, SaveThatFailsPartWayLeavesTheOlderPresetAsItWas)
+{
+    ASSERT_TRUE (processor.presetManager.savePreset ("Lead", processor.parameterState.copyState()));
+    const auto file = presetFolder().getChildFile ("Lead.xml");
+    const auto original = file.loadFileAsString();
+    ASSERT_GT (original.length(), 200);
+
+    // A full disk, made with a file size limit (root ignores permissions, not this limit): the write
+    // stops after 100 bytes.
+    rlimit previous{};
+    ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 100;
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &limited), 0);
+
+    auto changed = processor.parameterState.copyState();
+    changed.getChildWithProperty ("id", "tight").setProperty ("value", -7.0, nullptr);
+    const bool saved = processor.presetManager.savePreset ("Lead", changed);
+
+    setrlimit (RLIMIT_FSIZE, &previous);
+    std::signal (SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (file.loadFileAsString(), original);
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "the unfinished file is removed";
+}
+
+TEST_F (PresetManagerTest, ListingIsSortedIgnoringCaseAndHoldsOnlyXmlFilesOfTheFolder)
+{
+    EXPECT_TRUE (processor.presetManager.getUserPresetNames().isEmpty()) << "no folder yet";
+
+    ASSERT_TRUE (presetFolder().createDirectory());
+    EXPECT_TRUE (processor.presetManager.getUserPresetNames().isEmpty()) << "empty folder";
+
+    for (const auto* name : { "b.xml", "A.xml", "c.xml", "notes.txt", "Sub.xml/inner.xml", "Sub/deep.xml" })
+    {
+        ASSERT_TRUE (presetFolder().getChildFile (name).create());
+        ASSERT_TRUE (presetFolder().getChildFile (name).appendText ("x"));
+    }
+
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("A", "b", "c"));
+}
+
+TEST_F (PresetManagerTest, RenameMovesTheFileUnlessTheNewNameIsTakenOrEmpty)
+{
+    const auto state = processor.parameterState.copyState();
+    ASSERT_TRUE (processor.presetManager.savePreset ("One", state));
+    ASSERT_TRUE (processor.presetManager.savePreset ("Two", state));
+    const auto oneText = presetFolder().getChildFile ("One.xml").loadFileAsString();
+
+    struct Case
+    {
+        const char* oldName;
+        const char* newName;
+    };
+
+    for (const auto& c : { Case{ "One", "Two" },
+                           Case{ "One", "   " },
+                           Case{ "One", "" },
+                           Case{ "Missing", "Three" },
+                           Case{ "One", "One" } })
+    {
+        EXPECT_FALSE (processor.presetManager.renamePreset (c.oldName, c.newName))
+            << c.oldName << " -> \"" << c.newName << "\"";
+        EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("One", "Two"));
+    }
+
+    EXPECT_TRUE (processor.presetManager.renamePreset ("One", "  Three "));
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("Three", "Two"));
+    EXPECT_EQ (presetFolder().getChildFile ("Three.xml").loadFileAsString(), oneText);
+}

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "presets/StateReader.h"
+
 KestrelAudioProcessor::KestrelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -106,12 +108,7 @@ void KestrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KestrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    const auto tree = StateReader::parseStateBlob (data, sizeInBytes);
 
     if (! tree.isValid())
         return;
@@ -121,9 +118,9 @@ void KestrelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restoreFullState (tree, true);
     restoringState = false;
 
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr
-        && juce::MessageManager::getInstanceWithoutCreating()->isThisTheMessageThread())
-        clearUndoHistoryIfRequested();
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        if (messageManager->isThisTheMessageThread())
+            clearUndoHistoryIfRequested();
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "../PluginProcessor.h"
 
+#include <cmath>
+
 juce::ValueTree KestrelAudioProcessor::createFullState()
 {
     auto tree = parameterState.copyState();
@@ -17,9 +19,44 @@ juce::ValueTree KestrelAudioProcessor::createFullState()
     return tree;
 }
 
+// The parameter tree resets a parameter that the new tree does not name (or names without a value) to
+// its default; a preset or state that leaves a parameter out means to leave it as it is.
+namespace
+{
+void keepUnnamedParameters (juce::AudioProcessorValueTreeState& parameters,
+                            const std::array<std::string, 11>& parameterIds,
+                            juce::ValueTree tree)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (const auto& id : parameterIds)
+    {
+        const juce::String parameterId (id);
+        const auto current = (double) parameters.getRawParameterValue (parameterId)->load();
+        bool named = false;
+
+        for (auto child : tree)
+        {
+            if (child.getProperty (idProperty).toString() != parameterId)
+                continue;
+
+            named = true;
+
+            if (!child.hasProperty (valueProperty))
+                child.setProperty (valueProperty, current, nullptr);
+        }
+
+        if (!named)
+            tree.appendChild (
+                juce::ValueTree ("PARAM", { { idProperty, parameterId }, { valueProperty, current } }),
+                nullptr);
+    }
+}
+} // namespace
+
 void KestrelAudioProcessor::restoreFullState (const juce::ValueTree& tree, bool restorePresetInfo)
 {
-    if (! tree.isValid())
+    if (!tree.isValid())
         return;
 
     // Held for the whole restore so that no audio block sees a half-restored parameter set.
@@ -32,6 +69,8 @@ void KestrelAudioProcessor::restoreFullState (const juce::ValueTree& tree, bool 
     const double width = tree.getProperty ("uiSavedWindowWidth", (double) savedWindowWidth.load());
     const double height = tree.getProperty ("uiSavedWindowHeight", (double) savedWindowHeight.load());
 
+    keepUnnamedParameters (parameterState, parameterIds, tree);
+
     suppressPresetModified = true;
     parameterState.replaceState (tree);
     suppressPresetModified = false;
@@ -42,7 +81,8 @@ void KestrelAudioProcessor::restoreFullState (const juce::ValueTree& tree, bool 
     const auto w = (float) width;
     const auto h = (float) height;
 
-    if (sizeSet && w > 0.0f && h > 0.0f)
+    // A size that is not a finite positive number (a damaged project) leaves the editor's own choice.
+    if (sizeSet && w > 0.0f && h > 0.0f && std::isfinite (w) && std::isfinite (h))
     {
         savedWindowWidth.exchange (w);
         savedWindowHeight.exchange (h);

@@ -1,17 +1,122 @@
 #include "../PluginProcessor.h"
+#include "StateReader.h"
 
-// Placeholder until factory and user presets land.
+juce::StringArray KestrelAudioProcessor::getUserPresetNames() const
+{
+    return presetManager.getUserPresetNames();
+}
 
-juce::StringArray KestrelAudioProcessor::getFactoryPresetNames() const { return {}; }
+bool KestrelAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    if (!presetManager.savePreset (name, parameterState.copyState()))
+        return false;
 
-void KestrelAudioProcessor::applyFactoryPreset (const juce::String&) {}
+    setCurrentPresetInfo (name, true, false);
+    return true;
+}
 
-juce::StringArray KestrelAudioProcessor::getUserPresetNames() const { return presetManager.getUserPresetNames(); }
+namespace
+{
+// The host hears silence rather than a block made from half the preset. Processing that was already
+// suspended by someone else stays suspended.
+class ScopedProcessingSuspend
+{
+public:
+    explicit ScopedProcessingSuspend (juce::AudioProcessor& p)
+        : processor (p)
+        , wasSuspended (p.isSuspended())
+    {
+        processor.suspendProcessing (true);
+    }
 
-bool KestrelAudioProcessor::saveUserPreset (const juce::String&) { return false; }
+    ~ScopedProcessingSuspend() { processor.suspendProcessing (wasSuspended); }
 
-bool KestrelAudioProcessor::loadUserPreset (const juce::String&) { return false; }
+private:
+    juce::AudioProcessor& processor;
+    const bool wasSuspended;
 
-bool KestrelAudioProcessor::deleteUserPreset (const juce::String&) { return false; }
+    JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspend)
+};
 
-bool KestrelAudioProcessor::renameUserPreset (const juce::String&, const juce::String&) { return false; }
+// Output is the player's level, not part of a sound: the loaded state takes the current one.
+void keepCurrentOutput (juce::ValueTree& newState, const juce::ValueTree& current)
+{
+    static const juce::Identifier idProperty ("id"), outputId ("output");
+
+    const auto currentOutput = current.getChildWithProperty (idProperty, outputId.toString());
+
+    if (currentOutput.isValid())
+    {
+        auto newOutput = newState.getChildWithProperty (idProperty, outputId.toString());
+
+        if (!newOutput.isValid())
+            newState.appendChild (currentOutput.createCopy(), nullptr);
+        else if (newOutput != currentOutput)
+            newOutput.copyPropertiesFrom (currentOutput, nullptr);
+    }
+
+    if (current.hasProperty (outputId))
+        newState.setProperty (outputId, current.getProperty (outputId), nullptr);
+    else
+        newState.removeProperty (outputId, nullptr);
+}
+
+// Whether the current preset is the user preset stored in the named preset's file. Comparing files rather
+// than names follows the file system's case rule and the naming rule: "A/B" and "AB" share a file, while
+// on Linux "My Preset" and "my preset" are two presets.
+bool isCurrentUserPresetFile (const KestrelAudioProcessor& processor, const juce::String& name)
+{
+    const auto& files = processor.presetManager;
+    return processor.isCurrentPresetUser()
+           && files.getPresetFile (processor.getCurrentPresetName()) == files.getPresetFile (name);
+}
+} // namespace
+
+bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    const auto file = presetManager.getPresetFile (name);
+
+    if (!file.existsAsFile())
+        return false;
+
+    const auto parsed = StateReader::parseXmlFile (file);
+
+    if (!parsed.isValid())
+        return false;
+
+    beginUndoTransaction ("Load User Preset");
+    const ScopedProcessingSuspend suspend (*this);
+
+    auto newState = parsed.createCopy();
+    keepCurrentOutput (newState, parameterState.copyState());
+    restoreFullState (newState, false);
+
+    setCurrentPresetInfo (name, true, false);
+    endUndoTransaction();
+    return true;
+}
+
+bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
+{
+    const auto file = presetManager.getPresetFile (name);
+
+    if (!file.existsAsFile() || !file.deleteFile())
+        return false;
+
+    if (isCurrentUserPresetFile (*this, name))
+        setCurrentPresetInfo ("Presets", false, false);
+
+    return true;
+}
+
+bool KestrelAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (!presetManager.renamePreset (oldName, newName))
+        return false;
+
+    // A rename moves the file and changes no value, so edits not yet saved stay marked as such.
+    if (isCurrentUserPresetFile (*this, oldName))
+        setCurrentPresetInfo (newName, true, presetModified);
+
+    return true;
+}

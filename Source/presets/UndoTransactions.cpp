@@ -1,13 +1,65 @@
 #include "../PluginProcessor.h"
 
-// Placeholder until whole-state undo lands: nothing is recorded yet.
+namespace
+{
+// One user action: the whole state before and after it. Every restore gets its own copy, because the
+// restored tree becomes the live parameter tree that later edits change.
+class FullStateUndoAction : public juce::UndoableAction
+{
+public:
+    FullStateUndoAction (KestrelAudioProcessor& processor,
+                         const juce::ValueTree& beforeState,
+                         const juce::ValueTree& afterState)
+        : owner (&processor)
+        , before (beforeState.createCopy())
+        , after (afterState.createCopy())
+    {
+    }
 
+    bool perform() override
+    {
+        if (firstPerform)
+        {
+            firstPerform = false;
+
+            // The undo manager performs the step once as it records it, when the state already is the
+            // after state.
+            if (after.isValid() && owner->createFullState().isEquivalentTo (after))
+                return true;
+        }
+
+        return restore (after);
+    }
+
+    bool undo() override { return restore (before); }
+
+    int getSizeInUnits() override { return 1; }
+
+private:
+    bool restore (const juce::ValueTree& state)
+    {
+        if (!state.isValid())
+            return false;
+
+        const bool wasSuppressed = owner->suppressPresetModified.exchange (true);
+        owner->restoreFullState (state.createCopy(), true);
+        owner->suppressPresetModified = wasSuppressed;
+        return true;
+    }
+
+    KestrelAudioProcessor* owner;
+    juce::ValueTree before, after;
+    bool firstPerform = true;
+};
+} // namespace
+
+//==============================================================================
 void KestrelAudioProcessor::clearUndoHistoryIfRequested()
 {
     if (restoringState)
         return;
 
-    if (! undoHistoryClearRequested.exchange (false))
+    if (!undoHistoryClearRequested.exchange (false))
         return;
 
     undoSnapshot = {};
@@ -15,28 +67,95 @@ void KestrelAudioProcessor::clearUndoHistoryIfRequested()
     undoManager.clearUndoHistory();
 }
 
-void KestrelAudioProcessor::beginUndoTransaction (const juce::String&) {}
+void KestrelAudioProcessor::beginUndoTransaction (const juce::String& name)
+{
+    clearUndoHistoryIfRequested();
 
-void KestrelAudioProcessor::commitUndoTransactionIfNeeded() {}
+    if (restoringState || undoHistoryClearRequested || undoRedoInProgress || undoTransactionOpen)
+        return;
+
+    undoManager.beginNewTransaction (name);
+    undoSnapshot = createFullState().createCopy();
+    undoTransactionOpen = true;
+}
+
+void KestrelAudioProcessor::commitUndoTransactionIfNeeded()
+{
+    if (undoHistoryClearRequested || restoringState || !undoTransactionOpen)
+        return;
+
+    const auto before = undoSnapshot.createCopy();
+    undoSnapshot = {};
+    undoTransactionOpen = false;
+
+    if (!before.isValid())
+        return;
+
+    const auto after = createFullState().createCopy();
+
+    if (after.isEquivalentTo (before))
+        return;
+
+    undoManager.perform (new FullStateUndoAction (*this, before, after));
+}
 
 void KestrelAudioProcessor::endUndoTransaction()
 {
     clearUndoHistoryIfRequested();
 
-    if (! restoringState)
+    if (!restoringState)
         commitUndoTransactionIfNeeded();
 }
 
+//==============================================================================
 bool KestrelAudioProcessor::canUndo() const
 {
-    return ! undoHistoryClearRequested && ! restoringState && undoManager.canUndo();
+    return !undoHistoryClearRequested && !restoringState && undoManager.canUndo();
 }
 
 bool KestrelAudioProcessor::canRedo() const
 {
-    return ! undoHistoryClearRequested && ! restoringState && undoManager.canRedo();
+    return !undoHistoryClearRequested && !restoringState && undoManager.canRedo();
 }
 
-bool KestrelAudioProcessor::performUndo() { return false; }
+bool KestrelAudioProcessor::performUndo()
+{
+    clearUndoHistoryIfRequested();
 
-bool KestrelAudioProcessor::performRedo() { return false; }
+    if (!canUndo())
+        return false;
+
+    if (undoRedoInProgress.exchange (true))
+        return true;
+
+    undoSnapshot = {};
+    undoTransactionOpen = false;
+
+    suppressPresetModified = true;
+    undoManager.undo();
+    suppressPresetModified = false;
+
+    undoRedoInProgress = false;
+    return true;
+}
+
+bool KestrelAudioProcessor::performRedo()
+{
+    clearUndoHistoryIfRequested();
+
+    if (!canRedo())
+        return false;
+
+    if (undoRedoInProgress.exchange (true))
+        return true;
+
+    undoSnapshot = {};
+    undoTransactionOpen = false;
+
+    suppressPresetModified = true;
+    undoManager.redo();
+    suppressPresetModified = false;
+
+    undoRedoInProgress = false;
+    return true;
+}

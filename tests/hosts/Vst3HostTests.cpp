@@ -122,3 +122,51 @@ TEST (HostedVst3, StateSavedByOneInstanceRestoresIntoAnother)
             << restored->getName (100);
     }
 }
+
+namespace
+{
+// The plug-in's own state blob inside the framework's VST3 host state (base64 under "IComponent").
+std::string pluginBlobText (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hostState;
+    plugin.getStateInformation (hostState);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    return std::string (static_cast<const char*> (component.getData()), component.getSize());
+}
+} // namespace
+
+TEST (HostedVst3, StateCarriesThePresetInformationThroughTheHost)
+{
+    auto first = loadVst3();
+    auto second = loadVst3();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto untouched = pluginBlobText (*second);
+    EXPECT_EQ (untouched.rfind ("VC2!", 0), 0u);
+    EXPECT_NE (untouched.find ("uiCurrentPresetModified=\"0\""), std::string::npos) << untouched;
+
+    first->getParameters()[2]->setValueNotifyingHost (0.2f);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto restored = pluginBlobText (*second);
+
+    for (const auto* property : { "uiCurrentPresetName=\"Presets\"",
+                                  "uiCurrentPresetIsUser=\"0\"",
+                                  "uiCurrentPresetModified=\"1\"",
+                                  "uiSavedWindowWidth=\"1100.0\"",
+                                  "uiSavedWindowHeight=\"683.0\"",
+                                  "uiSavedWindowSizeSet=\"0\"" })
+        EXPECT_NE (restored.find (property), std::string::npos) << property;
+
+    EXPECT_NEAR (second->getParameters()[2]->getValue(), 0.2f, 1e-4f);
+}

@@ -1,0 +1,298 @@
+#include "StateReader.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace StateReader
+{
+namespace
+{
+// Every element needs a '<', so this bounds the nesting depth and with it the parser's recursion. The
+// plug-in's own documents hold thirteen.
+constexpr int maxAngleBrackets = 1024;
+
+// Preset files are about a kilobyte.
+constexpr size_t maxFileBytes = 1 << 20;
+
+bool isAllowedCodePoint (juce::uint64 c) { return c >= 1 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
+
+// The length of the UTF-8 sequence at the start of s, or 0 when it is cut short, overlong, a surrogate or
+// past U+10FFFF: the parser steps over a lead byte's continuation bytes without looking for the end.
+size_t utf8SequenceLength (const unsigned char* s, size_t remaining)
+{
+    const auto lead = s[0];
+
+    if (lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    juce::uint32 codePoint = 0, minimum = 0;
+
+    if ((lead & 0xe0) == 0xc0)
+    {
+        length = 2;
+        codePoint = lead & 0x1fu;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xf0) == 0xe0)
+    {
+        length = 3;
+        codePoint = lead & 0x0fu;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xf8) == 0xf0)
+    {
+        length = 4;
+        codePoint = lead & 0x07u;
+        minimum = 0x10000;
+    }
+    else
+    {
+        return 0;
+    }
+
+    if (length > remaining)
+        return 0;
+
+    for (size_t i = 1; i < length; ++i)
+    {
+        if ((s[i] & 0xc0) != 0x80)
+            return 0;
+
+        codePoint = (codePoint << 6) | (s[i] & 0x3fu);
+    }
+
+    return codePoint >= minimum && isAllowedCodePoint (codePoint) ? length : 0;
+}
+
+bool startsWith (const char* s, size_t remaining, const char* prefix)
+{
+    const auto n = std::strlen (prefix);
+    return remaining >= n && std::memcmp (s, prefix, n) == 0;
+}
+
+bool startsWithIgnoringCase (const char* s, size_t remaining, const char* prefix)
+{
+    const auto n = std::strlen (prefix);
+
+    if (remaining < n)
+        return false;
+
+    for (size_t i = 0; i < n; ++i)
+        if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) s[i]) != prefix[i])
+            return false;
+
+    return true;
+}
+
+// The length of the entity at s (which starts with '&'), or 0 for anything the parser might mishandle:
+// a numeric entity cut short makes it step past the end of the text, and other names lead into its
+// document-type machinery.
+size_t entityLength (const char* s, size_t remaining)
+{
+    for (const auto* name : { "&amp;", "&quot;", "&apos;", "&lt;", "&gt;" })
+        if (startsWithIgnoringCase (s, remaining, name))
+            return std::strlen (name);
+
+    if (!startsWith (s, remaining, "&#"))
+        return 0;
+
+    const bool hex = remaining > 2 && (s[2] == 'x' || s[2] == 'X');
+    const size_t firstDigit = hex ? 3 : 2;
+    // The parser's own limits on the number of digits.
+    const size_t maxDigits = hex ? 8 : 12;
+
+    juce::uint64 value = 0;
+    size_t i = firstDigit;
+
+    for (; i < remaining && i - firstDigit < maxDigits; ++i)
+    {
+        const int digit =
+            hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) s[i])
+                : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+
+        if (digit < 0)
+            break;
+
+        value = value * (hex ? 16u : 10u) + (juce::uint64) digit;
+    }
+
+    if (i == firstDigit || i >= remaining || s[i] != ';' || !isAllowedCodePoint (value))
+        return 0;
+
+    return i + 1;
+}
+
+// The position of the first occurrence of what at or after from, or size when there is none.
+size_t find (const char* s, size_t size, size_t from, const char* what)
+{
+    for (auto i = from; i < size; ++i)
+        if (startsWith (s + i, size - i, what))
+            return i;
+
+    return size;
+}
+
+size_t skipXmlWhiteSpace (const char* s, size_t size, size_t i)
+{
+    while (i < size && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n'))
+        ++i;
+
+    return i;
+}
+
+// Text before the first zero byte: the parser never reads past it.
+size_t lengthUpToZero (const char* text, size_t numBytes)
+{
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, numBytes));
+    return zero != nullptr ? (size_t) (zero - text) : numBytes;
+}
+
+void removeTextElements (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+
+    for (auto* child : element.getChildIterator())
+        removeTextElements (*child);
+}
+
+// The parameter tree would take a "nan" as it stands.
+void removeNonFiniteValues (juce::ValueTree& tree)
+{
+    static const juce::Identifier valueId ("value");
+
+    for (int i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto child = tree.getChild (i);
+
+        if (child.hasProperty (valueId) && !std::isfinite ((float) child.getProperty (valueId)))
+            tree.removeChild (i, nullptr);
+    }
+}
+} // namespace
+
+bool isSafeXmlText (const char* text, size_t numBytes)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto length = utf8SequenceLength (bytes + i, numBytes - i);
+
+        if (length == 0)
+            return false;
+
+        i += length;
+    }
+
+    auto i = skipXmlWhiteSpace (text, numBytes, 0);
+
+    if (startsWith (text + i, numBytes - i, "<?xml"))
+    {
+        const auto end = find (text, numBytes, i + 5, "?>");
+
+        if (end == numBytes)
+            return false;
+
+        i = end + 2;
+    }
+
+    int angleBrackets = 0;
+
+    for (; i < numBytes; ++i)
+    {
+        const auto remaining = numBytes - i;
+
+        if (text[i] == '&')
+        {
+            const auto length = entityLength (text + i, remaining);
+
+            if (length == 0)
+                return false;
+
+            i += length - 1;
+        }
+        else if (text[i] == '<')
+        {
+            if (++angleBrackets > maxAngleBrackets)
+                return false;
+
+            // Anywhere but at the start, a processing instruction followed by text inside an element
+            // sends the parser round in circles.
+            if (startsWith (text + i, remaining, "<?"))
+                return false;
+
+            // A document type would bring in the parser's entity expansion.
+            if (startsWith (text + i, remaining, "<!") && !startsWith (text + i, remaining, "<!--")
+                && !startsWith (text + i, remaining, "<![CDATA["))
+                return false;
+        }
+    }
+
+    return true;
+}
+
+juce::ValueTree parseXmlText (const char* text, size_t numBytes)
+{
+    const auto length = lengthUpToZero (text, numBytes);
+
+    if (length == 0 || !isSafeXmlText (text, length))
+        return {};
+
+    auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
+
+    if (xml == nullptr)
+        return {};
+
+    removeTextElements (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (tree.isValid())
+        removeNonFiniteValues (tree);
+
+    return tree;
+}
+
+juce::ValueTree parseStateBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != 0x21324356)
+        return {};
+
+    const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0)
+        return {};
+
+    return parseXmlText (bytes + 8, (size_t) juce::jmin (length, sizeInBytes - 8));
+}
+
+juce::ValueTree parseXmlFile (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+
+    if (!in.openedOk())
+        return {};
+
+    juce::MemoryBlock data;
+
+    // One byte more than allowed tells a file that is too large from one that fits exactly.
+    if (in.readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > maxFileBytes)
+        return {};
+
+    const auto* text = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
+    return size > 0 ? parseXmlText (text, size) : juce::ValueTree();
+}
+} // namespace StateReader

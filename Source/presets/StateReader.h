@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Host state blobs and preset files come from outside: a project or a preset copied from anywhere. The
+// framework's XML parser over-reads or never returns on some malformed text, and its parameter tree takes
+// a "nan" value as it stands, so text reaches the parser only once it is known to be safe for it, and
+// values no parameter can hold are dropped. What cannot be read safely is refused as a whole.
+namespace StateReader
+{
+// Whether the parser can read the text without faults: well-formed UTF-8, every '&' one of the five
+// named entities or a complete numeric one, no processing instruction but a leading declaration, no
+// document type, and few enough tags that nesting cannot exhaust the stack.
+bool isSafeXmlText (const char* text, size_t numBytes);
+
+// The tree held in the XML text (read up to the first zero byte), or an invalid tree. Text between
+// elements is dropped (a value tree has nothing to hold it), and so is every child whose "value" is not
+// a finite number, so that parameter keeps its value as if the file had never named it.
+juce::ValueTree parseXmlText (const char* text, size_t numBytes);
+
+// The tree in the framework's binary state format: "VC2!", the text's length as a 32-bit little-endian
+// number, the text and a zero byte. A length past the end of the data is cut to the data.
+juce::ValueTree parseStateBlob (const void* data, int sizeInBytes);
+
+// The tree in an XML file (an optional UTF-8 byte-order mark is skipped). Files far larger than any
+// preset are refused unread.
+juce::ValueTree parseXmlFile (const juce::File& file);
+} // namespace StateReader

@@ -1,0 +1,287 @@
+#include "PresetTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+using UserPresets = PresetFolderTest;
+
+namespace
+{
+void writePresetFile (const juce::File& file, const juce::String& text)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    ASSERT_TRUE (file.replaceWithText (text));
+}
+} // namespace
+
+TEST_F (UserPresets, SavingMakesThePresetCurrentAndRecordsNoStep)
+{
+    setPlainValue (processor, "tight", -4.0f);
+    ASSERT_EQ (processor.getCurrentPresetDisplayName(), "Presets *");
+
+    ASSERT_TRUE (processor.saveUserPreset ("My Lead"));
+
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "My Lead");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+    EXPECT_FALSE (processor.canUndo());
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("My Lead"));
+    EXPECT_FLOAT_EQ (plainValue (processor, "tight"), -4.0f);
+}
+
+TEST_F (UserPresets, FailedSaveLeavesThePresetInformation)
+{
+    ASSERT_TRUE (presetFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (presetFolder().replaceWithText ("in the way"));
+    processor.setCurrentPresetInfo ("Before", false, true);
+
+    EXPECT_FALSE (processor.saveUserPreset ("My Lead"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Before *");
+}
+
+TEST_F (UserPresets, LoadingSetsEverythingButOutputAsOneStep)
+{
+    const std::vector<std::pair<const char*, float>> saved{
+        { "power", 0.0f }, { "mode", 0.0f }, { "tight", -4.5f }, { "body", 7.25f }, { "bite", -12.0f },
+        { "fizz", 11.5f }, { "air", 0.5f },  { "width", 35.5f }, { "room", 99.9f }, { "mix", 12.3f },
+    };
+
+    for (const auto& [id, value] : saved)
+        setPlainValue (processor, id, value);
+
+    setPlainValue (processor, "output", -6.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Saved"));
+
+    processor.applyFactoryPreset ("Palm Mute");
+    setPlainValue (processor, "output", 3.0f);
+    processor.undoManager.clearUndoHistory();
+    const auto before = takeSnapshot (processor);
+
+    ASSERT_TRUE (processor.loadUserPreset ("Saved"));
+
+    for (const auto& [id, value] : saved)
+        EXPECT_NEAR (plainValue (processor, id), value, 1e-4f) << id;
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "output"), 3.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Saved");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+    EXPECT_FALSE (processor.isSuspended());
+    EXPECT_EQ (processor.undoManager.getUndoDescription(), "Load User Preset");
+
+    const auto loaded = takeSnapshot (processor);
+    ASSERT_TRUE (processor.performUndo());
+    auto expected = before;
+    expected.canRedo = true;
+    EXPECT_EQ (takeSnapshot (processor), expected);
+
+    ASSERT_TRUE (processor.performRedo());
+    EXPECT_EQ (takeSnapshot (processor), loaded);
+}
+
+TEST_F (UserPresets, FileWithoutOutputOrSomeParametersChangesOnlyWhatItNames)
+{
+    writePresetFile (
+        presetFolder().getChildFile ("Partial.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS>\n  <PARAM id=\"tight\" value=\"-2\"/>\n"
+        "  <PARAM id=\"mix\" value=\"33\"/>\n</PARAMETERS>\n");
+    setPlainValue (processor, "output", 4.0f);
+    setPlainValue (processor, "body", -3.0f);
+
+    ASSERT_TRUE (processor.loadUserPreset ("Partial"));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "tight"), -2.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 33.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "output"), 4.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "body"), -3.0f);
+    EXPECT_TRUE (processor.parameterState.state.getChildWithProperty ("id", "output").isValid())
+        << "the current Output was added to the loaded state";
+}
+
+TEST_F (UserPresets, FileWithAnOutputPropertyOnItsRootTakesTheCurrentOne)
+{
+    writePresetFile (
+        presetFolder().getChildFile ("Rooted.xml"),
+        "<PARAMETERS output=\"odd\"><PARAM id=\"output\" value=\"-12\" extra=\"1\"/></PARAMETERS>");
+    setPlainValue (processor, "output", 2.0f);
+
+    ASSERT_TRUE (processor.loadUserPreset ("Rooted"));
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "output"), 2.0f);
+    EXPECT_FALSE (processor.parameterState.state.hasProperty ("output"));
+    EXPECT_FALSE (processor.parameterState.state.getChildWithProperty ("id", "output").hasProperty ("extra"));
+}
+
+TEST_F (UserPresets, FilesThatCannotBeReadChangeNothingAndDoNotInterruptTheAudio)
+{
+    struct Case
+    {
+        const char* description;
+        std::string content;
+    };
+
+    const std::vector<Case> cases{
+        { "empty", "" },
+        { "not XML", "tight = -2" },
+        { "cut short", "<?xml version=\"1.0\"?>\n<PARAMETERS>\n<PARAM id=\"tight\" value=\"-2\"/>\n" },
+        { "invalid UTF-8", "<PARAMETERS>\xff" },
+        { "entity cut short", "<PARAMETERS a=\"&#x" },
+        { "processing instruction then text", "<PARAMETERS><?p?>y</PARAMETERS>" },
+        { "UTF-16", std::string ("\xff\xfe<\0P\0/\0>\0", 10) },
+        { "far too large", "<PARAMETERS>" + std::string (2 << 20, ' ') + "</PARAMETERS>" },
+    };
+
+    recordEdit (processor, "tight", 7.0f);
+    processor.setCurrentPresetInfo ("Current", true, true);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto file = presetFolder().getChildFile ("Broken.xml");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.content.data(), c.content.size()));
+        const auto before = takeSnapshot (processor);
+
+        EXPECT_FALSE (processor.loadUserPreset ("Broken"));
+
+        EXPECT_EQ (takeSnapshot (processor), before);
+        EXPECT_EQ (processor.undoManager.getNumActionsInCurrentTransaction(), 1);
+        EXPECT_FALSE (processor.isSuspended());
+    }
+
+    EXPECT_FALSE (processor.loadUserPreset ("Missing"));
+    ASSERT_TRUE (presetFolder().getChildFile ("Folder.xml").createDirectory());
+    EXPECT_FALSE (processor.loadUserPreset ("Folder"));
+    EXPECT_FALSE (processor.isSuspended());
+}
+
+TEST_F (UserPresets, NonFiniteValuesInAFileAreIgnored)
+{
+    writePresetFile (
+        presetFolder().getChildFile ("Odd.xml"),
+        "<PARAMETERS><PARAM id=\"tight\" value=\"nan\"/><PARAM id=\"body\" value=\"-1\"/></PARAMETERS>");
+    setPlainValue (processor, "tight", 6.0f);
+
+    ASSERT_TRUE (processor.loadUserPreset ("Odd"));
+    EXPECT_FLOAT_EQ (plainValue (processor, "tight"), 6.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "body"), -1.0f);
+}
+
+TEST_F (UserPresets, FileWithByteOrderMarkLoads)
+{
+    writePresetFile (presetFolder().getChildFile ("Marked.xml"),
+                     juce::String (juce::CharPointer_UTF8 (
+                         "\xef\xbb\xbf<PARAMETERS><PARAM id=\"air\" value=\"-4\"/></PARAMETERS>")));
+    ASSERT_TRUE (processor.loadUserPreset ("Marked"));
+    EXPECT_FLOAT_EQ (plainValue (processor, "air"), -4.0f);
+}
+
+TEST_F (UserPresets, LoadingSilencesTheAudioOnlyWhileItRuns)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Quiet"));
+
+    struct SuspensionWatcher : juce::AudioProcessorValueTreeState::Listener
+    {
+        explicit SuspensionWatcher (KestrelAudioProcessor& p)
+            : processor (p)
+        {
+        }
+        void parameterChanged (const juce::String&, float) override
+        {
+            suspendedDuringRestore = processor.isSuspended();
+        }
+        KestrelAudioProcessor& processor;
+        bool suspendedDuringRestore = false;
+    } watcher (processor);
+
+    setPlainValue (processor, "tight", -8.0f);
+    processor.parameterState.addParameterListener ("tight", &watcher);
+    ASSERT_TRUE (processor.loadUserPreset ("Quiet"));
+    processor.parameterState.removeParameterListener ("tight", &watcher);
+
+    EXPECT_TRUE (watcher.suspendedDuringRestore);
+    EXPECT_FALSE (processor.isSuspended());
+
+    // Processing that someone else suspended stays suspended.
+    processor.suspendProcessing (true);
+    ASSERT_TRUE (processor.loadUserPreset ("Quiet"));
+    EXPECT_TRUE (processor.isSuspended());
+    processor.suspendProcessing (false);
+}
+
+TEST_F (UserPresets, DeletingTheCurrentPresetsFileResetsTheCurrentPreset)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Other"));
+    ASSERT_TRUE (processor.saveUserPreset ("My Preset"));
+    setPlainValue (processor, "tight", -1.0f);
+    recordEdit (processor, "body", -1.0f);
+
+    ASSERT_TRUE (processor.deleteUserPreset ("Other"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "My Preset *");
+
+    ASSERT_TRUE (processor.deleteUserPreset ("  My Preset "));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    EXPECT_FLOAT_EQ (plainValue (processor, "tight"), -1.0f);
+    EXPECT_TRUE (processor.canUndo()) << "history untouched";
+
+    EXPECT_FALSE (processor.deleteUserPreset ("My Preset")) << "already gone";
+}
+
+TEST_F (UserPresets, CurrentPresetIsMatchedByItsFileNotItsSpelling)
+{
+    // Saved as "A/B", the preset is listed (and deleted) as "AB": the same file.
+    ASSERT_TRUE (processor.saveUserPreset ("A/B"));
+    ASSERT_EQ (processor.getUserPresetNames(), juce::StringArray ("AB"));
+    ASSERT_TRUE (processor.deleteUserPreset ("AB"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+
+    ASSERT_TRUE (processor.saveUserPreset ("C/D"));
+    ASSERT_TRUE (processor.renameUserPreset ("CD", "E"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "E");
+
+    // Names that differ only in case are the same preset where the file system ignores case, and two
+    // presets where it does not; deleting one then leaves the other current.
+    ASSERT_TRUE (processor.saveUserPreset ("My Preset"));
+    const bool sameFile = processor.presetManager.getPresetFile ("my preset").existsAsFile();
+    if (!sameFile)
+    {
+        ASSERT_TRUE (processor.presetManager.savePreset ("my preset", processor.parameterState.copyState()));
+    }
+
+    ASSERT_TRUE (processor.deleteUserPreset ("my preset"));
+    EXPECT_EQ (processor.getCurrentPresetName(), sameFile ? "Presets" : "My Preset");
+}
+
+TEST_F (UserPresets, DeletingAFactoryPresetsNameLeavesTheCurrentPreset)
+{
+    processor.applyFactoryPreset ("Chugs");
+    ASSERT_TRUE (processor.saveUserPreset ("Chugs"));
+    processor.applyFactoryPreset ("Chugs");
+    ASSERT_FALSE (processor.isCurrentPresetUser());
+
+    ASSERT_TRUE (processor.deleteUserPreset ("Chugs"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Chugs");
+}
+
+TEST_F (UserPresets, RenamingTheCurrentPresetFollowsItAndKeepsUnsavedEditsMarked)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("My Preset"));
+    ASSERT_TRUE (processor.saveUserPreset ("Other"));
+    ASSERT_TRUE (processor.loadUserPreset ("My Preset"));
+
+    ASSERT_TRUE (processor.renameUserPreset ("Other", "Else"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "My Preset");
+
+    ASSERT_TRUE (processor.renameUserPreset (" My Preset", "Renamed"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Renamed");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+
+    setPlainValue (processor, "tight", -3.0f);
+    ASSERT_TRUE (processor.renameUserPreset ("Renamed", "Final"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final *")
+        << "the file holds the values from before the edit, so the edit is still unsaved";
+
+    EXPECT_FALSE (processor.renameUserPreset ("Final", "Else"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final *");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Else", "Final"));
+}

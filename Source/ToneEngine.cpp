@@ -1,13 +1,16 @@
+// The kernel's output is meant to be reproducible bit for bit (an optimised kernel is checked
+// against this one), so no multiply and add may be fused into one rounding, whatever the
+// compiler's default for the target.
+#if defined(__clang__)
+ #pragma clang fp contract(off)
+#elif defined(__GNUC__)
+ #pragma GCC optimize("fp-contract=off")
+#endif
+
 #include "ToneEngine.h"
 
 #include <algorithm>
 #include <cmath>
-
-// The kernel's output is meant to be bit-for-bit reproducible (an optimised kernel is checked
-// against this one), so a multiply and an add must never be fused into one rounding.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#endif
 
 namespace Kestrel
 {
@@ -76,11 +79,6 @@ void EnvelopeFollower::process (float input) noexcept
     level = level + (input - level) * coefficient;
 }
 
-float VoicingState::biteDrive() const noexcept
-{
-    return std::clamp (0.45f / std::max (biteDetector.level, 0.008f), 1.0f, 14.0f);
-}
-
 //==============================================================================
 const std::array<ModeSpec, numVoicings>& modeSpecs() noexcept
 {
@@ -97,28 +95,6 @@ const std::array<ModeSpec, numVoicings>& modeSpecs() noexcept
     } };
 
     return specs;
-}
-
-Controls Controls::fromToneValues (float tight, float body, float bite, float fizz, float air) noexcept
-{
-    Controls c;
-    c.tightPositive = std::clamp (tight / 12.0f, 0.0f, 1.0f);
-    c.tightNegative = std::clamp (-tight / 12.0f, 0.0f, 1.0f);
-    c.bodyBand = (exp10Single (std::clamp (body, -12.0f, 12.0f) * 0.7f * 0.05f) - 1.0f) * 0.9f;
-    c.biteBand = (exp10Single (std::clamp (bite, -12.0f, 12.0f) * 0.75f * 0.05f) - 1.0f) * 0.78f;
-    c.bitePositive = std::clamp (bite / 12.0f, 0.0f, 1.0f);
-    c.fizzPositive = std::clamp (fizz / 12.0f, 0.0f, 1.0f);
-    c.fizzNegative = std::clamp (-fizz / 12.0f, 0.0f, 1.0f);
-    c.airPositive = std::clamp (air / 12.0f, 0.0f, 1.0f);
-    c.airNegative = std::clamp (-air / 12.0f, 0.0f, 1.0f);
-    return c;
-}
-
-std::array<float, numVoicings> normaliseVoicingWeights (float clean, float rock, float modern) noexcept
-{
-    const float sum = ((0.0f + clean) + rock) + modern;
-    const float scale = 1.0f / std::max (sum, 0.0001f);
-    return { clean * scale, rock * scale, modern * scale };
 }
 
 //==============================================================================
@@ -318,7 +294,8 @@ void prepareDetector (EnvelopeFollower& detector, DetectorTimes times, double ov
 }
 
 template <size_t numSlots>
-void installSection (std::array<std::array<Biquad, numSlots>, maxChannels>& filters, size_t slot, const Biquad& designed) noexcept
+void installSection (std::array<std::array<Biquad, numSlots>, maxChannels>& filters, size_t slot,
+                     const Biquad& designed) noexcept
 {
     for (auto& channel : filters)
         channel[slot] = designed;
@@ -371,6 +348,36 @@ void ToneEngine::reset() noexcept
     }
 }
 
+//==============================================================================
+Controls Controls::fromToneValues (float tight, float body, float bite, float fizz, float air) noexcept
+{
+    Controls c;
+    c.tightPositive = std::clamp (tight / 12.0f, 0.0f, 1.0f);
+    c.tightNegative = std::clamp (-tight / 12.0f, 0.0f, 1.0f);
+    c.bodyBand = (exp10Single (std::clamp (body, -12.0f, 12.0f) * 0.7f * 0.05f) - 1.0f) * 0.9f;
+    c.biteBand = (exp10Single (std::clamp (bite, -12.0f, 12.0f) * 0.75f * 0.05f) - 1.0f) * 0.78f;
+    c.bitePositive = std::clamp (bite / 12.0f, 0.0f, 1.0f);
+    c.fizzPositive = std::clamp (fizz / 12.0f, 0.0f, 1.0f);
+    c.fizzNegative = std::clamp (-fizz / 12.0f, 0.0f, 1.0f);
+    c.airPositive = std::clamp (air / 12.0f, 0.0f, 1.0f);
+    c.airNegative = std::clamp (-air / 12.0f, 0.0f, 1.0f);
+    return c;
+}
+
+std::array<float, numVoicings> normaliseVoicingWeights (float clean, float rock, float modern) noexcept
+{
+    const float sum = ((0.0f + clean) + rock) + modern;
+    const float scale = 1.0f / std::max (sum, 0.0001f);
+    return { clean * scale, rock * scale, modern * scale };
+}
+
+float VoicingState::biteDrive() const noexcept
+{
+    return std::clamp (0.45f / std::max (biteDetector.level, 0.008f), 1.0f, 14.0f);
+}
+
+// The quieter a band, the harder its saturator is driven, within limits; the two dynamic dips
+// open as the low and presence bands get loud.
 FrameAmounts ToneEngine::frameAmounts() const noexcept
 {
     const auto low = detectors[lowDetector].level;
@@ -425,8 +432,9 @@ void ToneEngine::processFrame (float* frame, int numChannels, const Controls& co
 
     const auto amounts = frameAmounts();
 
-    // Signals shared by the three voicings. Each saturator keeps only the nonlinear part of
-    // its tanh stage (and a square term), so it adds harmonics without changing the level.
+    // Signals shared by the three voicings. The fizz and air saturators keep only the nonlinear
+    // part of their tanh stage plus a square term, and the thump generator only a square term,
+    // so they add harmonics without adding another copy of their band.
     std::array<float, maxChannels> thump {}, fizzSaturation {}, airSaturation {}, shared {}, fizzCut {};
 
     for (size_t ch = 0; ch < channels; ++ch)
@@ -495,12 +503,15 @@ void ToneEngine::processFrame (float* frame, int numChannels, const Controls& co
             const auto x = input[ch];
             const auto B = bite[ch];
 
-            const auto tightened = x + controls.tightPositive * (f[tightPeak].processSample (f[tightShelf].processSample (x)) - x);
-            const auto dip = (f[tightDipPeak].processSample (tightened) - tightened) * spec.tightDipAmount * amounts.lowDip;
+            const auto tightBoost = f[tightPeak].processSample (f[tightShelf].processSample (x));
+            const auto tightened = x + controls.tightPositive * (tightBoost - x);
+            const auto dip = (f[tightDipPeak].processSample (tightened) - tightened)
+                             * spec.tightDipAmount * amounts.lowDip;
 
             const auto u = std::tanh (biteDrive * B);
             const auto biteSaturationInput = (0.45f * (u * u) + (u - biteDrive * B)) / biteDrive;
-            const auto biteSaturation = f[biteLowPass].processSample (f[biteHighPass].processSample (biteSaturationInput));
+            const auto biteSaturation = f[biteLowPass].processSample (
+                f[biteHighPass].processSample (biteSaturationInput));
 
             const auto fizzDip = f[fizzDipPeak].processSample (fizzCut[ch]) - fizzCut[ch];
 
@@ -512,7 +523,10 @@ void ToneEngine::processFrame (float* frame, int numChannels, const Controls& co
             sum = sum + controls.fizzNegative * spec.fizzDipAmount * amounts.presenceDip * fizzDip;
             sum = sum + controls.airPositive * spec.airSaturation * airSaturation[ch];
 
-            const auto z = f[eqHighShelf].processSample (f[eq3Peak].processSample (f[eq2Peak].processSample (f[eq1Peak].processSample (sum))));
+            auto z = f[eq1Peak].processSample (sum);
+            z = f[eq2Peak].processSample (z);
+            z = f[eq3Peak].processSample (z);
+            z = f[eqHighShelf].processSample (z);
 
             const auto distortion = (std::tanh (k * z + spec.saturatorBias) - voicing.saturatorBiasTanh) * g - z;
             const auto residual = f[saturatorDcBlocker].processSample (distortion);

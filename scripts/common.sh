@@ -6,3 +6,4 @@ jobs="$(nproc)"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 # Lets a fresh clone in another folder reuse what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"

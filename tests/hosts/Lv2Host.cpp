@@ -96,6 +96,7 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
     LilvNode* controlClass = lilv_new_uri (w.lilv, LV2_CORE__ControlPort);
     LilvNode* inputClass = lilv_new_uri (w.lilv, LV2_CORE__InputPort);
     LilvNode* latencyDesignation = lilv_new_uri (w.lilv, LV2_CORE__latency);
+    LilvNode* designationPredicate = lilv_new_uri (w.lilv, LV2_CORE__designation);
 
     const auto numPorts = lilv_plugin_get_num_ports (w.plugin);
     controlValues.assign (numPorts, 0.0f);
@@ -125,8 +126,11 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
             controlValues[index] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
             lilv_node_free (defaultValue);
 
-            const auto* designation = lilv_port_get (w.plugin, port, latencyDesignation);
-            lilv_instance_connect_port (lilvInstance, index, designation != nullptr ? &latency : &controlValues[index]);
+            // The latency port is the control output designated lv2:latency.
+            LilvNode* designation = lilv_port_get (w.plugin, port, designationPredicate);
+            const bool reportsLatency = designation != nullptr && lilv_node_equals (designation, latencyDesignation);
+            lilv_node_free (designation);
+            lilv_instance_connect_port (lilvInstance, index, reportsLatency ? &latency : &controlValues[index]);
         }
     }
 
@@ -135,6 +139,7 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
     lilv_node_free (controlClass);
     lilv_node_free (inputClass);
     lilv_node_free (latencyDesignation);
+    lilv_node_free (designationPredicate);
 
     lilv_instance_activate (lilvInstance);
 }

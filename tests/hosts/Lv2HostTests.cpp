@@ -1,5 +1,7 @@
 #include "Lv2Host.h"
 
+#include "AudioTestHelpers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -57,4 +59,42 @@ TEST (HostedLv2, InstantiatesByUriAndRunsAudioBlocks)
             ASSERT_LE (std::abs (outL[(size_t) i]), 4.0f);
         }
     }
+}
+
+TEST (HostedLv2, RendersLikeTheProcessorAndReportsItsLatency)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int block = 256;
+    Lv2Host host (KESTREL_LV2_BUNDLE, pluginUri, sampleRate, block);
+    ASSERT_TRUE (host.isLoaded()) << host.getError();
+
+    KestrelAudioProcessor reference;
+    reference.prepareToPlay (sampleRate, block);
+
+    // Both get the values before their first block, so both ramp to them alike.
+    const std::vector<ParameterSetting> edited{ { "mode", 0.0f },   { "tight", 7.5f }, { "body", -2.0f },
+                                                { "bite", -9.0f },  { "fizz", 11.0f }, { "air", -6.0f },
+                                                { "width", 40.0f }, { "room", 85.0f }, { "mix", 55.0f },
+                                                { "output", 4.5f } };
+    for (const auto& s : edited)
+        host.setParameter (parameterUri (s.id), s.value);
+    setParameters (reference, edited);
+
+    const auto input = makeGuitarLikeSignal (2, 16 * block, sampleRate);
+    const auto expected = render (reference, input, { block });
+
+    juce::AudioBuffer<float> output (2, input.getNumSamples());
+
+    for (int start = 0; start < input.getNumSamples(); start += block)
+    {
+        const float* in[] = { input.getReadPointer (0, start), input.getReadPointer (1, start) };
+        float* out[] = { output.getWritePointer (0, start), output.getWritePointer (1, start) };
+        host.process (in, out, block);
+    }
+
+    EXPECT_LT (largestDifference (output, expected), 1.0e-6f);
+    EXPECT_GT (largestDifference (output, input), 0.01f);
+
+    EXPECT_GT (reference.getLatencySamples(), 0);
+    EXPECT_EQ (host.getReportedLatency(), (float) reference.getLatencySamples());
 }

@@ -1,8 +1,12 @@
+#include "AudioTestHelpers.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <iostream>
 
 // The built VST3 bundle, loaded the way a DAW loads it: through the framework's VST3 hosting.
 
@@ -169,4 +173,134 @@ TEST (HostedVst3, StateCarriesThePresetInformationThroughTheHost)
         EXPECT_NE (restored.find (property), std::string::npos) << property;
 
     EXPECT_NEAR (second->getParameters()[2]->getValue(), 0.2f, 1e-4f);
+}
+
+namespace
+{
+// Plain values away from the defaults, set on the in-process processor and, as the same normalised
+// values, on the hosted one.
+std::vector<ParameterSetting> renderSettings()
+{
+    return {
+        { "mode", 2.0f }, { "tight", -4.0f },  { "body", 6.0f },  { "bite", 8.0f }, { "fizz", -3.0f },
+        { "air", 5.0f },  { "width", 160.0f }, { "room", 40.0f }, { "mix", 80.0f }, { "output", -3.0f }
+    };
+}
+
+void setOnBoth (KestrelAudioProcessor& reference, juce::AudioPluginInstance& hosted)
+{
+    setParameters (reference, renderSettings());
+
+    for (int i = 0; i < (int) expectedParameters.size(); ++i)
+        hosted.getParameters()[i]->setValueNotifyingHost (reference.getParameters()[i]->getValue());
+}
+
+// On Linux the plug-in's wrapper runs a message thread of its own and tells the host about a new latency
+// from there, so the framework's VST3 hosting asserts that the call is off its message thread. That one
+// assertion is expected while the latency is being reported; every other assertion still fails the test.
+class LatencyRestartAssertionFilter : public juce::Logger
+{
+public:
+    LatencyRestartAssertionFilter()
+        : previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
+
+    ~LatencyRestartAssertionFilter() override { juce::Logger::setCurrentLogger (previous); }
+
+    bool waitForTheRestartRequest (int timeoutMs) const
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+             ! restartRequested && juce::Time::getMillisecondCounter() < end;)
+            juce::Thread::sleep (2);
+
+        return restartRequested;
+    }
+
+private:
+    void logMessage (const juce::String& message) override
+    {
+        if (message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp:3635"))
+        {
+            restartRequested = true;
+            return;
+        }
+
+        if (message.startsWith ("JUCE Assertion failure"))
+            ADD_FAILURE() << message;
+        else
+            std::cerr << message << std::endl;
+    }
+
+    juce::Logger* previous;
+    std::atomic<bool> restartRequested { false };
+};
+
+// The hosted parameters reach the plug-in with the first block, so both play one block and are then
+// prepared again into the same settled state. The framework's VST3 hosting reads the latency when it
+// activates the plug-in, before the plug-in prepares, so the latency shows after the second activation.
+void prepareBoth (KestrelAudioProcessor& reference, juce::AudioPluginInstance& hosted, double sampleRate, int block)
+{
+    LatencyRestartAssertionFilter filter;
+
+    for (auto* p : std::array<juce::AudioProcessor*, 2> { &reference, &hosted })
+    {
+        p->prepareToPlay (sampleRate, block);
+        juce::AudioBuffer<float> silence (2, block);
+        silence.clear();
+        juce::MidiBuffer midi;
+        p->processBlock (silence, midi);
+        p->releaseResources();
+        p->prepareToPlay (sampleRate, block);
+    }
+
+    EXPECT_TRUE (filter.waitForTheRestartRequest (5000));
+}
+} // namespace
+
+TEST (HostedVst3, RendersLikeTheProcessorAndReportsItsLatency)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int block = 256;
+    auto hosted = loadVst3 (sampleRate, block);
+    ASSERT_NE (hosted, nullptr);
+    KestrelAudioProcessor reference;
+
+    setOnBoth (reference, *hosted);
+    prepareBoth (reference, *hosted, sampleRate, block);
+
+    EXPECT_GT (reference.getLatencySamples(), 0);
+    EXPECT_EQ (hosted->getLatencySamples(), reference.getLatencySamples());
+
+    const auto input = makeGuitarLikeSignal (2, 16 * block, sampleRate);
+    const auto expected = render (reference, input, { block });
+    const auto output = render (*hosted, input, { block });
+
+    EXPECT_LT (largestDifference (output, expected), 1.0e-6f);
+    EXPECT_GT (largestDifference (output, input), 0.01f);
+}
+
+TEST (HostedVst3, HostBypassGivesTheInputDelayedByTheLatency)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int block = 128;
+    auto hosted = loadVst3 (sampleRate, block);
+    ASSERT_NE (hosted, nullptr);
+    KestrelAudioProcessor reference;
+
+    setOnBoth (reference, *hosted);
+    prepareBoth (reference, *hosted, sampleRate, block);
+
+    auto* bypass = hosted->getParameters().getLast();
+    ASSERT_EQ (bypass->getName (100), "Bypass");
+    bypass->setValueNotifyingHost (1.0f);
+
+    const auto input = makeGuitarLikeSignal (2, 8 * block, sampleRate);
+    const auto output = render (*hosted, input, { block });
+    const int latency = reference.getLatencySamples();
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (c, i), i >= latency ? input.getSample (c, i - latency) : 0.0f) << i;
 }

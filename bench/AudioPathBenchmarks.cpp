@@ -1,0 +1,147 @@
+#include "PluginProcessor.h"
+#include "ToneEngine.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+// Cost of the audio path on a guitar-like signal at the default settings. Every benchmark reports
+// "per_frame": the time for one base-rate frame (one sample of every channel at the host's rate).
+
+namespace
+{
+// Karplus-Strong plucks, a new note every half second, peaking around -12 dBFS.
+std::vector<float> pluckedString (double sampleRate, int numSamples, int seed)
+{
+    const float notes[] = { 82.41f, 110.0f, 146.83f, 196.0f, 246.94f, 329.63f };
+    std::vector<float> out ((size_t) numSamples, 0.0f);
+    std::vector<float> line;
+    juce::Random random (seed);
+    const int noteLength = (int) (0.5 * sampleRate);
+    size_t position = 0;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (i % noteLength == 0)
+        {
+            const auto period =
+                (size_t) std::lround (sampleRate / notes[(size_t) (i / noteLength + seed) % 6]);
+            line.resize (period);
+
+            for (auto& s : line)
+                s = random.nextFloat() * 2.0f - 1.0f;
+
+            position = 0;
+        }
+
+        const auto next = (position + 1) % line.size();
+        const float y = line[position];
+        line[position] = 0.996f * 0.5f * (line[position] + line[next]);
+        position = next;
+        out[(size_t) i] = 0.25f * y;
+    }
+
+    return out;
+}
+
+void reportPerFrame (benchmark::State& state, double framesPerIteration)
+{
+    state.counters["per_frame"] = benchmark::Counter (
+        framesPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void toneEngineProcessFrame (benchmark::State& state)
+{
+    constexpr double baseRate = 48000.0;
+    constexpr int numFrames = 4096;
+    const auto left = pluckedString (2.0 * baseRate, numFrames, 1);
+    const auto right = pluckedString (2.0 * baseRate, numFrames, 2);
+
+    Kestrel::ToneEngine engine;
+    engine.prepare (baseRate, 2.0 * baseRate);
+    const auto controls = Kestrel::Controls::fromToneValues (3.0f, 2.5f, 4.0f, 4.5f, 1.5f);
+    const auto weights = Kestrel::normaliseVoicingWeights (0.0f, 1.0f, 0.0f);
+
+    for (auto _ : state)
+    {
+        for (size_t k = 0; k < (size_t) numFrames; ++k)
+        {
+            std::array<float, 2> frame{ left[k], right[k] };
+            engine.processFrame (frame.data(), 2, controls, weights);
+            benchmark::DoNotOptimize (frame.data());
+        }
+    }
+
+    // Two oversampled frames make one base-rate frame.
+    reportPerFrame (state, numFrames / 2.0);
+}
+
+// Arguments: sample rate, channels, block size.
+void processBlock (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto numChannels = (int) state.range (1);
+    const auto blockSize = (int) state.range (2);
+
+    KestrelAudioProcessor processor;
+
+    if (numChannels == 1)
+    {
+        juce::AudioProcessor::BusesLayout mono;
+        mono.inputBuses.add (juce::AudioChannelSet::mono());
+        mono.outputBuses.add (juce::AudioChannelSet::mono());
+        processor.setBusesLayout (mono);
+    }
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const int length = (int) sampleRate;
+    std::vector<std::vector<float>> input;
+
+    for (int c = 0; c < numChannels; ++c)
+        input.push_back (pluckedString (sampleRate, length, c + 1));
+
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    int start = 0;
+
+    for (auto _ : state)
+    {
+        if (start + blockSize > length)
+            start = 0;
+
+        for (int c = 0; c < numChannels; ++c)
+            block.copyFrom (c, 0, input[(size_t) c].data() + start, blockSize);
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        start += blockSize;
+    }
+
+    reportPerFrame (state, blockSize);
+}
+} // namespace
+
+BENCHMARK (toneEngineProcessFrame);
+BENCHMARK (processBlock)
+    ->ArgNames ({ "rate", "channels", "block" })
+    ->Args ({ 48000, 2, 64 })
+    ->Args ({ 48000, 2, 512 })
+    ->Args ({ 48000, 1, 512 })
+    ->Args ({ 96000, 2, 512 });
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,16 +14,19 @@ constexpr double levelRampSeconds = 0.03;
 constexpr float minimumSideFactor = 0.6f;
 constexpr float maximumSideFactor = 2.0f;
 
-// An id the tree does not hold reads as 0.
+// An id the tree does not hold reads as 0, and so does a value that is not a number: the framework's
+// parameter tree accepts NaN from restored state, and one NaN would stay in every filter state for good.
 float readParameter (const std::atomic<float>* value) noexcept
 {
-    return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    const float v = value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    return std::isnan (v) ? 0.0f : v;
 }
 
 int modeIndexFromValue (float value) noexcept
 {
     // std::round takes halves away from zero, unlike roundToInt.
-    return static_cast<int> (std::round (value));
+    const float rounded = std::round (value);
+    return rounded >= 2.0f ? ModeIndex::modern : (rounded >= 1.0f ? ModeIndex::rock : ModeIndex::clean);
 }
 
 struct VoicingTargets

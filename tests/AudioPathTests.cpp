@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -975,5 +976,28 @@ TEST (AudioPathRobustness, TheLoudestSettingStaysBoundedOnceTheRoomHasBuiltUp)
         EXPECT_TRUE (result.allFinite);
         EXPECT_LE (result.peak, outputBound);
         EXPECT_GT (result.peak, 20.0f);
+    }
+}
+
+TEST (AudioPathRobustness, AParameterThatIsNotANumberCountsAsZero)
+{
+    // The framework's parameter tree keeps NaN when a restored state holds one.
+    for (const auto* id : ParamIds::all)
+    {
+        SCOPED_TRACE (id);
+        KestrelAudioProcessor withNaN, withZero;
+        withNaN.parameterState.getRawParameterValue (id)->store (std::numeric_limits<float>::quiet_NaN());
+        withZero.parameterState.getRawParameterValue (id)->store (0.0f);
+
+        const auto input = makeGuitarLikeSignal (2, 1024, rate);
+        juce::AudioBuffer<float> outputs[2];
+
+        for (auto* p : { &withNaN, &withZero })
+        {
+            p->prepareToPlay (rate, 256);
+            outputs[p == &withZero ? 1 : 0] = render (*p, input, { 256 });
+        }
+
+        EXPECT_EQ (largestDifference (outputs[0], outputs[1]), 0.0f);
     }
 }

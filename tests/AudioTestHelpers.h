@@ -131,7 +131,14 @@ inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::A
 
     for (int c = 0; c < a.getNumChannels(); ++c)
         for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        {
+            const float difference = std::abs (a.getSample (c, i) - b.getSample (c, i));
+
+            if (std::isnan (difference))
+                return INFINITY;
+
+            largest = std::max (largest, difference);
+        }
 
     return largest;
 }

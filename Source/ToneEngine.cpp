@@ -1,6 +1,7 @@
-// The kernel's output is meant to be reproducible bit for bit (an optimised kernel is checked
-// against this one), so no multiply and add may be fused into one rounding, whatever the
-// compiler's default for the target.
+// The kernel's output is meant to be reproducible bit for bit (it is checked against a
+// straightforward kernel, and the two channels of a section share one register with arithmetic
+// identical to the single-channel one), so no multiply and add may be fused into one rounding,
+// whatever the compiler's default for the target.
 #if defined(__clang__)
  #pragma clang fp contract(off)
 #elif defined(__GNUC__)
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Kestrel
 {
@@ -44,17 +46,6 @@ float smoothstep (float x) noexcept
 {
     return x * x * (3.0f - 2.0f * x);
 }
-
-float largestMagnitude (const std::array<float, maxChannels>& values, size_t numChannels) noexcept
-{
-    float largest = 0.0f;
-
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        largest = std::max (largest, std::abs (values[ch]));
-
-    return largest;
-}
-
 } // namespace
 
 //==============================================================================
@@ -394,146 +385,390 @@ FrameAmounts ToneEngine::frameAmounts() const noexcept
     return amounts;
 }
 
+//==============================================================================
+// The kernel runs over a stretch of frames pass by pass rather than frame by frame: each pass
+// takes a few sections over the whole stretch, so their updates, which each wait on the one
+// before, overlap with those of the others, and the tanh stages run as whole arrays. Every
+// section still sees exactly the samples, and every sum exactly the operands in the order, that
+// the frame-by-frame description gives it. The passes follow the data: sections on the input;
+// the detectors, which need both channels of a frame and set the drives of that frame; the
+// drive-dependent and control-dependent signals; each voicing's equaliser; its output saturator.
+namespace
+{
+
+using Float2 = float __attribute__ ((vector_size (8)));
+using Double2 = double __attribute__ ((vector_size (16)));
+
+// Both channels of a signal side by side, one register for a section's two channel copies; each
+// lane does exactly the single-channel arithmetic.
+struct StereoLanes
+{
+    static constexpr int count = 2;
+    using Signal = Float2;
+    using Wide = Double2;
+
+    static Signal load (const float* source) noexcept
+    {
+        Signal s;
+        std::memcpy (&s, source, sizeof (s));
+        return s;
+    }
+
+    static void store (float* destination, Signal s) noexcept { std::memcpy (destination, &s, sizeof (s)); }
+    static Wide widen (Signal s) noexcept { return __builtin_convertvector (s, Wide); }
+    static Signal narrow (Wide w) noexcept { return __builtin_convertvector (w, Signal); }
+
+    static Wide gather (const Biquad& left, const Biquad& right, double Biquad::*member) noexcept
+    {
+        return Wide { left.*member, right.*member };
+    }
+
+    static void scatter (Biquad& left, Biquad& right, double Biquad::*member, Wide value) noexcept
+    {
+        left.*member = value[0];
+        right.*member = value[1];
+    }
+};
+
+struct MonoLanes
+{
+    static constexpr int count = 1;
+    using Signal = float;
+    using Wide = double;
+
+    static Signal load (const float* source) noexcept { return *source; }
+    static void store (float* destination, Signal s) noexcept { *destination = s; }
+    static Wide widen (Signal s) noexcept { return s; }
+    static Signal narrow (Wide w) noexcept { return static_cast<Signal> (w); }
+
+    static Wide gather (const Biquad& left, const Biquad&, double Biquad::*member) noexcept { return left.*member; }
+    static void scatter (Biquad& left, Biquad&, double Biquad::*member, Wide value) noexcept { left.*member = value; }
+};
+
+// One section's channel copies for the length of a pass: coefficients and state are held in
+// registers and the state goes back when the pass ends.
+template <typename Lanes>
+class Section
+{
+public:
+    using Signal = typename Lanes::Signal;
+    using Wide = typename Lanes::Wide;
+
+    template <size_t numSlots>
+    Section (std::array<std::array<Biquad, numSlots>, maxChannels>& filters, size_t slot) noexcept
+        : left (filters[0][slot]),
+          right (filters[1][slot]),
+          b0 (Lanes::gather (left, right, &Biquad::b0)),
+          b1 (Lanes::gather (left, right, &Biquad::b1)),
+          b2 (Lanes::gather (left, right, &Biquad::b2)),
+          a1 (Lanes::gather (left, right, &Biquad::a1)),
+          a2 (Lanes::gather (left, right, &Biquad::a2)),
+          z1 (Lanes::gather (left, right, &Biquad::z1)),
+          z2 (Lanes::gather (left, right, &Biquad::z2))
+    {
+    }
+
+    ~Section()
+    {
+        Lanes::scatter (left, right, &Biquad::z1, z1);
+        Lanes::scatter (left, right, &Biquad::z2, z2);
+    }
+
+    Section (const Section&) = delete;
+    Section& operator= (const Section&) = delete;
+
+    Signal operator() (Signal input) noexcept
+    {
+        const Wide x = Lanes::widen (input);
+        const Wide y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return Lanes::narrow (y);
+    }
+
+private:
+    Biquad& left;
+    Biquad& right;
+    const Wide b0, b1, b2, a1, a2;
+    Wide z1, z2;
+};
+
+float largestMagnitude (const float* values, int numChannels) noexcept
+{
+    float largest = 0.0f;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        largest = std::max (largest, std::abs (values[ch]));
+
+    return largest;
+}
+
+} // namespace
+
+template <typename Lanes>
+void ToneEngine::processStretch (float* left, float* right, int numFrames, const Controls* controls,
+                                 const std::array<float, numVoicings>* weights) noexcept
+{
+    using Signal = typename Lanes::Signal;
+    constexpr int C = Lanes::count;
+    auto& w = workspace;
+    const auto n = numFrames;
+
+    const auto at = [] (float* signal, int k) { return Lanes::load (signal + C * k); };
+    const auto put = [] (float* signal, int k, Signal value) { Lanes::store (signal + C * k, value); };
+
+    for (int k = 0; k < n; ++k)
+    {
+        w.input[C * k] = left[k];
+
+        if constexpr (C == 2)
+            w.input[C * k + 1] = right[k];
+    }
+
+    // Sections on the input alone.
+    {
+        Section<Lanes> lowBand (fixedFilters, lowBandLowPass), presenceBand (fixedFilters, presenceBandPass),
+            fizzBand (fixedFilters, fizzBandPass), airBand (fixedFilters, airBandPass);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            put (w.lowBand, k, lowBand (x));
+            put (w.presenceBand, k, presenceBand (x));
+            put (w.fizzBand, k, fizzBand (x));
+            put (w.airBand, k, airBand (x));
+        }
+    }
+
+    {
+        Section<Lanes> tightCut (fixedFilters, tightCutShelf), fizzBoost (fixedFilters, fizzBoostPeak),
+            fizzCut (fixedFilters, fizzCutPeak), airBoost (fixedFilters, airBoostShelf),
+            airCut (fixedFilters, airCutShelf);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            put (w.tightCut, k, tightCut (x));
+            put (w.fizzBoost, k, fizzBoost (x));
+            put (w.fizzCutPeak, k, fizzCut (x));
+            put (w.airBoost, k, airBoost (x));
+            put (w.airCut, k, airCut (x));
+        }
+    }
+
+    for (size_t v = 0; v < numVoicings; ++v)
+    {
+        auto& f = voicings[v].filters;
+        Section<Lanes> bite (f, biteBandPass), body (f, bodyBandPass), shelf (f, tightShelf), peak (f, tightPeak);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            put (w.bite[v], k, bite (x));
+            put (w.body[v], k, body (x));
+            put (w.tightBoost[v], k, peak (shelf (x)));
+        }
+    }
+
+    // Detectors and drives, frame by frame: the detectors follow the louder channel, and each
+    // frame's drives come from the levels after its own update.
+    for (int k = 0; k < n; ++k)
+    {
+        detectors[lowDetector].process (largestMagnitude (w.lowBand + C * k, C));
+        detectors[presenceDetector].process (largestMagnitude (w.presenceBand + C * k, C));
+        detectors[fizzDetector].process (largestMagnitude (w.fizzBand + C * k, C));
+        detectors[airDetector].process (largestMagnitude (w.airBand + C * k, C));
+
+        const auto amounts = frameAmounts();
+        w.lowDrive[k] = amounts.lowDrive;
+        w.fizzDrive[k] = amounts.fizzDrive;
+        w.airDrive[k] = amounts.airDrive;
+        w.lowDip[k] = amounts.lowDip;
+        w.presenceDip[k] = amounts.presenceDip;
+
+        put (w.driven[0], k, 1.2f * amounts.lowDrive * at (w.lowBand, k));
+        put (w.driven[1], k, amounts.fizzDrive * at (w.fizzBand, k));
+        put (w.driven[2], k, amounts.airDrive * at (w.airBand, k));
+
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            auto& voicing = voicings[v];
+            voicing.biteDetector.process (largestMagnitude (w.bite[v] + C * k, C));
+            w.biteDrive[v][k] = voicing.biteDrive();
+            put (w.driven[3 + v], k, w.biteDrive[v][k] * at (w.bite[v], k));
+        }
+    }
+
+    for (auto* driven : w.driven)
+        tanhStage (driven, C * n);
+
+    // The signals shared by the voicings. The fizz and air saturators keep only the nonlinear part
+    // of their tanh stage plus a square term, and the thump generator only a square term, so they
+    // add harmonics without adding another copy of their band.
+    {
+        Section<Lanes> thumpHigh (fixedFilters, thumpHighPass), thumpLow (fixedFilters, thumpLowPass),
+            fizzSaturationBand (fixedFilters, fizzSaturationBandPass),
+            airSaturationHigh (fixedFilters, airSaturationHighPass),
+            airSaturationLow (fixedFilters, airSaturationLowPass);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto& c = controls[k];
+            const auto x = at (w.input, k);
+
+            auto u = at (w.driven[0], k);
+            put (w.thump, k, thumpLow (thumpHigh (u * u / w.lowDrive[k])));
+
+            const auto fizzDrive = w.fizzDrive[k];
+            u = at (w.driven[1], k);
+            const auto fizzSaturation =
+                fizzSaturationBand ((0.7f * (u * u) + (u - fizzDrive * at (w.fizzBand, k))) / fizzDrive);
+
+            const auto airDrive = w.airDrive[k];
+            u = at (w.driven[2], k);
+            put (w.airSaturation, k,
+                 airSaturationLow (airSaturationHigh ((0.5f * (u * u) + (u - airDrive * at (w.airBand, k))) / airDrive)));
+
+            const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
+
+            put (w.shared, k,
+                 (0.35f * fizzSaturation + (at (w.fizzBoost, k) - x)) * c.fizzPositive
+                     + (at (w.tightCut, k) - x) * c.tightNegative + (fizzCutPeakOut - x) * c.fizzNegative
+                     + (at (w.airBoost, k) - x) * c.airPositive + (at (w.airCut, k) - x) * c.airNegative);
+
+            put (w.fizzCut, k, x + c.fizzNegative * (fizzCutPeakOut - x));
+        }
+    }
+
+    // All three voicings always run, whatever their weights, so that a crossfade starts from
+    // settled filters and detectors.
+    for (size_t v = 0; v < numVoicings; ++v)
+    {
+        const auto& spec = modeSpecs()[v];
+        auto& f = voicings[v].filters;
+
+        {
+            Section<Lanes> tightDipFilter (f, tightDipPeak), biteHigh (f, biteHighPass), biteLow (f, biteLowPass),
+                fizzDipFilter (f, fizzDipPeak);
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto& c = controls[k];
+                const auto x = at (w.input, k);
+                const auto B = at (w.bite[v], k);
+
+                const auto tightened = x + c.tightPositive * (at (w.tightBoost[v], k) - x);
+                const auto dip = (tightDipFilter (tightened) - tightened) * spec.tightDipAmount * w.lowDip[k];
+
+                const auto biteDrive = w.biteDrive[v][k];
+                const auto u = at (w.driven[3 + v], k);
+                const auto biteSaturation = biteLow (biteHigh ((0.45f * (u * u) + (u - biteDrive * B)) / biteDrive));
+
+                const auto fizzCut = at (w.fizzCut, k);
+                const auto fizzDip = fizzDipFilter (fizzCut) - fizzCut;
+
+                auto sum = tightened + at (w.shared, k);
+                sum = sum + c.tightPositive * (spec.thumpAmount * at (w.thump, k) + dip);
+                sum = sum + c.bodyBand * at (w.body[v], k);
+                sum = sum + c.biteBand * B;
+                sum = sum + c.bitePositive * spec.biteSaturation * biteSaturation;
+                sum = sum + c.fizzNegative * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
+                sum = sum + c.airPositive * spec.airSaturation * at (w.airSaturation, k);
+                put (w.sum[v], k, sum);
+            }
+        }
+
+        {
+            Section<Lanes> eq1 (f, eq1Peak), eq2 (f, eq2Peak), eq3 (f, eq3Peak), shelf (f, eqHighShelf);
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto z = shelf (eq3 (eq2 (eq1 (at (w.sum[v], k)))));
+                put (w.equalised[v], k, z);
+
+                const auto drive = spec.saturatorDrive + 0.25f * controls[k].bitePositive;
+                put (w.saturated[v], k, drive * z + spec.saturatorBias);
+            }
+        }
+
+        tanhStage (w.saturated[v], C * n);
+    }
+
+    // The output saturator's nonlinear part is normalised to unit slope at 0; the voicings are
+    // summed Clean, Rock, Modern. The tanh of the bias it subtracts comes from the same tanh as the
+    // stage itself (the stored one is the platform's), so that silence still gives exactly 0.
+    std::array<float, numVoicings> biasTanh {};
+
+    for (size_t v = 0; v < numVoicings; ++v)
+        biasTanh[v] = modeSpecs()[v].saturatorBias;
+
+    tanhStage (biasTanh.data(), numVoicings);
+
+    Section<Lanes> dcBlocker0 (voicings[0].filters, saturatorDcBlocker),
+        dcBlocker1 (voicings[1].filters, saturatorDcBlocker), dcBlocker2 (voicings[2].filters, saturatorDcBlocker);
+    Section<Lanes>* const dcBlockers[] { &dcBlocker0, &dcBlocker1, &dcBlocker2 };
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto& c = controls[k];
+        Signal out = Signal {} + 0.0f;
+
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            const auto& spec = modeSpecs()[v];
+            const auto& voicing = voicings[v];
+            const auto drive = spec.saturatorDrive + 0.25f * c.bitePositive;
+            const auto g = 1.0f / (voicing.saturatorSlope * drive);
+            const auto mixAmount = spec.saturatorMix + 0.06f * c.bitePositive;
+
+            const auto z = at (w.equalised[v], k);
+            const auto distortion = (at (w.saturated[v], k) - biasTanh[v]) * g - z;
+            const auto residual = (*dcBlockers[v]) (distortion);
+            out = out + weights[k][v] * (z + residual * mixAmount);
+        }
+
+        put (w.output, k, out);
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        left[k] = w.output[C * k];
+
+        if constexpr (C == 2)
+            right[k] = w.output[C * k + 1];
+    }
+}
+
+void ToneEngine::processBlock (float* left, float* right, int numChannels, int numFrames, const Controls* controls,
+                               const std::array<float, numVoicings>* weights) noexcept
+{
+    // Only mono and stereo exist; anything else must not index past the per-channel state.
+    if (numChannels < 1 || numFrames < 1)
+        return;
+
+    const bool stereo = numChannels >= 2 && right != nullptr;
+
+    for (int start = 0; start < numFrames; start += Workspace::maxFrames)
+    {
+        const auto length = std::min (numFrames - start, Workspace::maxFrames);
+
+        if (stereo)
+            processStretch<StereoLanes> (left + start, right + start, length, controls + start, weights + start);
+        else
+            processStretch<MonoLanes> (left + start, nullptr, length, controls + start, weights + start);
+    }
+}
+
 void ToneEngine::processFrame (float* frame, int numChannels, const Controls& controls,
                                const std::array<float, numVoicings>& weights) noexcept
 {
-    // Only mono and stereo exist; anything else must not index past the per-channel state.
-    if (numChannels < 1)
-        return;
+    processBlock (frame, frame + 1, numChannels, 1, &controls, &weights);
+}
 
-    const auto channels = static_cast<size_t> (std::min (numChannels, maxChannels));
-
-    // The voicing outputs are summed into the frame.
-    std::array<float, maxChannels> input {};
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        input[ch] = frame[ch];
-        frame[ch] = 0.0f;
-    }
-
-    // Band detectors follow the louder channel.
-    std::array<float, maxChannels> lowBand {}, presenceBand {}, fizzBand {}, airBand {};
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto& f = fixedFilters[ch];
-        const auto x = input[ch];
-        lowBand[ch] = f[lowBandLowPass].processSample (x);
-        presenceBand[ch] = f[presenceBandPass].processSample (x);
-        fizzBand[ch] = f[fizzBandPass].processSample (x);
-        airBand[ch] = f[airBandPass].processSample (x);
-    }
-
-    detectors[lowDetector].process (largestMagnitude (lowBand, channels));
-    detectors[presenceDetector].process (largestMagnitude (presenceBand, channels));
-    detectors[fizzDetector].process (largestMagnitude (fizzBand, channels));
-    detectors[airDetector].process (largestMagnitude (airBand, channels));
-
-    const auto amounts = frameAmounts();
-
-    // Signals shared by the three voicings. The fizz and air saturators keep only the nonlinear
-    // part of their tanh stage plus a square term, and the thump generator only a square term,
-    // so they add harmonics without adding another copy of their band.
-    std::array<float, maxChannels> thump {}, fizzSaturation {}, airSaturation {}, shared {}, fizzCut {};
-
-    for (size_t ch = 0; ch < channels; ++ch)
-    {
-        auto& f = fixedFilters[ch];
-        const auto x = input[ch];
-        const auto L = lowBand[ch];
-        const auto Z = fizzBand[ch];
-        const auto R = airBand[ch];
-
-        {
-            const auto u = std::tanh (1.2f * amounts.lowDrive * L);
-            thump[ch] = f[thumpLowPass].processSample (f[thumpHighPass].processSample (u * u / amounts.lowDrive));
-        }
-
-        {
-            const auto u = std::tanh (amounts.fizzDrive * Z);
-            const auto y = (0.7f * (u * u) + (u - amounts.fizzDrive * Z)) / amounts.fizzDrive;
-            fizzSaturation[ch] = f[fizzSaturationBandPass].processSample (y);
-        }
-
-        {
-            const auto u = std::tanh (amounts.airDrive * R);
-            const auto y = (0.5f * (u * u) + (u - amounts.airDrive * R)) / amounts.airDrive;
-            airSaturation[ch] = f[airSaturationLowPass].processSample (f[airSaturationHighPass].processSample (y));
-        }
-
-        const auto fizzBoost = f[fizzBoostPeak].processSample (x);
-        const auto tightCut = f[tightCutShelf].processSample (x);
-        const auto fizzCutPeakOut = f[fizzCutPeak].processSample (x);
-        const auto airBoost = f[airBoostShelf].processSample (x);
-        const auto airCut = f[airCutShelf].processSample (x);
-
-        shared[ch] = (0.35f * fizzSaturation[ch] + (fizzBoost - x)) * controls.fizzPositive
-                              + (tightCut - x) * controls.tightNegative
-                              + (fizzCutPeakOut - x) * controls.fizzNegative
-                              + (airBoost - x) * controls.airPositive
-                              + (airCut - x) * controls.airNegative;
-
-        fizzCut[ch] = x + controls.fizzNegative * (fizzCutPeakOut - x);
-    }
-
-    // All three voicings always run, whatever their weights, so that a crossfade starts
-    // from settled filters and detectors.
-    for (size_t v = 0; v < voicings.size(); ++v)
-    {
-        auto& voicing = voicings[v];
-        const auto& spec = modeSpecs()[v];
-
-        std::array<float, maxChannels> bite {};
-
-        for (size_t ch = 0; ch < channels; ++ch)
-            bite[ch] = voicing.filters[ch][biteBandPass].processSample (input[ch]);
-
-        voicing.biteDetector.process (largestMagnitude (bite, channels));
-        const auto biteDrive = voicing.biteDrive();
-
-        // The output saturator's nonlinear part is normalised to unit slope at 0.
-        const auto k = spec.saturatorDrive + 0.25f * controls.bitePositive;
-        const auto g = 1.0f / (voicing.saturatorSlope * k);
-        const auto mixAmount = spec.saturatorMix + 0.06f * controls.bitePositive;
-
-        for (size_t ch = 0; ch < channels; ++ch)
-        {
-            auto& f = voicing.filters[ch];
-            const auto x = input[ch];
-            const auto B = bite[ch];
-
-            const auto tightBoost = f[tightPeak].processSample (f[tightShelf].processSample (x));
-            const auto tightened = x + controls.tightPositive * (tightBoost - x);
-            const auto dip = (f[tightDipPeak].processSample (tightened) - tightened)
-                             * spec.tightDipAmount * amounts.lowDip;
-
-            const auto u = std::tanh (biteDrive * B);
-            const auto biteSaturationInput = (0.45f * (u * u) + (u - biteDrive * B)) / biteDrive;
-            const auto biteSaturation = f[biteLowPass].processSample (
-                f[biteHighPass].processSample (biteSaturationInput));
-
-            const auto fizzDip = f[fizzDipPeak].processSample (fizzCut[ch]) - fizzCut[ch];
-
-            auto sum = tightened + shared[ch];
-            sum = sum + controls.tightPositive * (spec.thumpAmount * thump[ch] + dip);
-            sum = sum + controls.bodyBand * f[bodyBandPass].processSample (x);
-            sum = sum + controls.biteBand * B;
-            sum = sum + controls.bitePositive * spec.biteSaturation * biteSaturation;
-            sum = sum + controls.fizzNegative * spec.fizzDipAmount * amounts.presenceDip * fizzDip;
-            sum = sum + controls.airPositive * spec.airSaturation * airSaturation[ch];
-
-            auto z = f[eq1Peak].processSample (sum);
-            z = f[eq2Peak].processSample (z);
-            z = f[eq3Peak].processSample (z);
-            z = f[eqHighShelf].processSample (z);
-
-            const auto distortion = (std::tanh (k * z + spec.saturatorBias) - voicing.saturatorBiasTanh) * g - z;
-            const auto residual = f[saturatorDcBlocker].processSample (distortion);
-
-            frame[ch] = frame[ch] + weights[v] * (z + residual * mixAmount);
-        }
-    }
+void processToneBlock (ToneEngine& engine, float* left, float* right, int numChannels, int numFrames,
+                       const Controls* controls, const std::array<float, numVoicings>* weights) noexcept
+{
+    engine.processBlock (left, right, numChannels, numFrames, controls, weights);
 }
 
 } // namespace Kestrel

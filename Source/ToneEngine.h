@@ -1,12 +1,15 @@
 #pragma once
 
+#include "VectorTanh.h"
+
 #include <array>
 
 // The tone kernel of Kestrel: plain C++ with no framework dependency so that it can be
-// tested and measured on its own. It runs at the oversampled rate, one frame at a time.
+// tested and measured on its own. It runs at the oversampled rate, a frame or a stretch of
+// frames at a time.
 //
-// Everything is public on purpose: the kernel is a data structure plus a few operations,
-// and the tests (and a later optimised kernel) compare its state member by member.
+// The state is public on purpose: the kernel is a data structure plus a few operations, and
+// the tests compare its state member by member with a straightforward kernel's.
 
 namespace Kestrel
 {
@@ -173,12 +176,55 @@ public:
     void processFrame (float* frame, int numChannels, const Controls& controls,
                        const std::array<float, numVoicings>& weights) noexcept;
 
+    // Processes numFrames oversampled frames in place, frame k with controls[k] and weights[k]:
+    // exactly what processFrame on each frame in turn gives, only faster. With numChannels 1,
+    // right is not used and may be null.
+    void processBlock (float* left, float* right, int numChannels, int numFrames, const Controls* controls,
+                       const std::array<float, numVoicings>* weights) noexcept;
+
     // Drives and dip depths from the current detector levels.
     FrameAmounts frameAmounts() const noexcept;
 
     std::array<std::array<Biquad, numFixedSlots>, maxChannels> fixedFilters {};
     std::array<VoicingState, numVoicings> voicings {};
     std::array<EnvelopeFollower, numDetectors> detectors {};
+
+    // Replaces each of count values by its tanh. The kernel's own vectorised tanh unless a test
+    // swaps in the platform's, with which the output is bit for bit the straightforward kernel's.
+    void (*tanhStage) (float* values, int count) noexcept = tanhInPlace;
+
+private:
+    // The intermediate signals of a stretch of frames, channels interleaved frame by frame. A
+    // stretch is short enough for all of them to stay in the first-level cache.
+    struct Workspace
+    {
+        static constexpr int maxFrames = 64;
+        using Signal = float[maxFrames * maxChannels];
+        using PerFrame = float[maxFrames];
+
+        Signal input, lowBand, presenceBand, fizzBand, airBand;
+        Signal tightCut, fizzBoost, fizzCutPeak, airBoost, airCut;
+        Signal bite[numVoicings], body[numVoicings], tightBoost[numVoicings];
+        PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
+
+        // Arguments of the low, fizz, air and three bite tanh stages, then their results.
+        Signal driven[3 + numVoicings];
+
+        Signal thump, airSaturation, shared, fizzCut;
+        Signal sum[numVoicings], equalised[numVoicings], saturated[numVoicings], output;
+    };
+
+    template <typename Lanes>
+    void processStretch (float* left, float* right, int numFrames, const Controls* controls,
+                         const std::array<float, numVoicings>* weights) noexcept;
+
+    Workspace workspace {};
 };
+
+// ToneEngine::processBlock as a plain function, for a caller that picks its kernel at run time.
+void processToneBlock (ToneEngine& engine, float* left, float* right, int numChannels, int numFrames,
+                       const Controls* controls, const std::array<float, numVoicings>* weights) noexcept;
+
+using ToneKernel = decltype (&processToneBlock);
 
 } // namespace Kestrel

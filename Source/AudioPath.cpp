@@ -10,6 +10,9 @@ constexpr double voicingRampSeconds = 0.04;
 constexpr double widthRampSeconds = 0.04;
 constexpr double levelRampSeconds = 0.03;
 
+// Oversampled frames handed to the tone kernel at once; their controls and weights sit on the stack.
+constexpr int toneStretchLength = 64;
+
 // The stereo image never collapses to mono and never widens past twice the side signal.
 constexpr float minimumSideFactor = 0.6f;
 constexpr float maximumSideFactor = 2.0f;
@@ -229,27 +232,59 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
         auto* right = stereo ? oversampled.getChannelPointer (1) : nullptr;
         const auto numFrames = static_cast<int> (oversampled.getNumSamples());
 
-        for (int k = 0; k < numFrames; ++k)
+        // The kernel takes the frames a stretch at a time, each with its own controls and weights. A
+        // smoother at rest returns its target and stays as it is, so while the tone and voicing smoothers
+        // rest their frames repeat the previous values instead of working them out again.
+        Kestrel::Controls controls;
+        std::array<float, Kestrel::numVoicings> weights {};
+        const auto toneMoving = [this]
         {
-            const float tight = tightSmoother.getNextValue();
-            const float body = bodySmoother.getNextValue();
-            const float bite = biteSmoother.getNextValue();
-            const float fizz = fizzSmoother.getNextValue();
-            const float air = airSmoother.getNextValue();
-            const auto controls = Kestrel::Controls::fromToneValues (tight, body, bite, fizz, air);
+            return tightSmoother.isSmoothing() || bodySmoother.isSmoothing() || biteSmoother.isSmoothing()
+                   || fizzSmoother.isSmoothing() || airSmoother.isSmoothing();
+        };
+        const auto voicingMoving = [this]
+        {
+            return voicingWeightSmoothers[0].isSmoothing() || voicingWeightSmoothers[1].isSmoothing()
+                   || voicingWeightSmoothers[2].isSmoothing();
+        };
 
-            const float clean = voicingWeightSmoothers[0].getNextValue();
-            const float rock = voicingWeightSmoothers[1].getNextValue();
-            const float modern = voicingWeightSmoothers[2].getNextValue();
-            const auto weights = Kestrel::normaliseVoicingWeights (clean, rock, modern);
+        for (int first = 0; first < numFrames; first += toneStretchLength)
+        {
+            const int length = std::min (numFrames - first, toneStretchLength);
+            std::array<Kestrel::Controls, toneStretchLength> stretchControls;
+            std::array<std::array<float, Kestrel::numVoicings>, toneStretchLength> stretchWeights;
 
-            std::array<float, 2> frame{ left[k], stereo ? right[k] : 0.0f };
-            toneEngine.processFrame (frame.data(), numChannels, controls, weights);
+            for (int k = 0; k < length; ++k)
+            {
+                if ((first == 0 && k == 0) || toneMoving())
+                {
+                    const float tight = tightSmoother.getNextValue();
+                    const float body = bodySmoother.getNextValue();
+                    const float bite = biteSmoother.getNextValue();
+                    const float fizz = fizzSmoother.getNextValue();
+                    const float air = airSmoother.getNextValue();
+                    controls = Kestrel::Controls::fromToneValues (tight, body, bite, fizz, air);
+                }
 
-            left[k] = frame[0];
+                if ((first == 0 && k == 0) || voicingMoving())
+                {
+                    const float clean = voicingWeightSmoothers[0].getNextValue();
+                    const float rock = voicingWeightSmoothers[1].getNextValue();
+                    const float modern = voicingWeightSmoothers[2].getNextValue();
+                    weights = Kestrel::normaliseVoicingWeights (clean, rock, modern);
+                }
 
-            if (stereo)
-                right[k] = frame[1];
+                stretchControls[(size_t) k] = controls;
+                stretchWeights[(size_t) k] = weights;
+            }
+
+            toneKernel (toneEngine,
+                        left + first,
+                        stereo ? right + first : nullptr,
+                        numChannels,
+                        length,
+                        stretchControls.data(),
+                        stretchWeights.data());
         }
 
         oversampler->processSamplesDown (subBlock);

@@ -89,6 +89,8 @@ public:
 
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
     Kestrel::ToneEngine toneEngine;
+    // The tests and benchmarks run the straightforward kernel here to compare the plug-in's with it.
+    Kestrel::ToneKernel toneKernel = Kestrel::processToneBlock;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 3> voicingWeightSmoothers;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> widthScaleSmoother;
     juce::AudioBuffer<float> dryDelayBuffer;

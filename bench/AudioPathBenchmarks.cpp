@@ -1,15 +1,19 @@
 #include "PluginProcessor.h"
 #include "ToneEngine.h"
+#include "reference/ReferenceToneEngine.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 // Cost of the audio path on a guitar-like signal at the default settings. Every benchmark reports
 // "per_frame": the time for one base-rate frame (one sample of every channel at the host's rate).
+// Those with kernel:1 run the straightforward frame-by-frame tone kernel the plug-in's is checked
+// against, for comparison in the same run.
 
 namespace
 {
@@ -53,6 +57,7 @@ void reportPerFrame (benchmark::State& state, double framesPerIteration)
         framesPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Argument: 1 for the straightforward kernel.
 void toneEngineProcessFrame (benchmark::State& state)
 {
     constexpr double baseRate = 48000.0;
@@ -60,6 +65,7 @@ void toneEngineProcessFrame (benchmark::State& state)
     const auto left = pluckedString (2.0 * baseRate, numFrames, 1);
     const auto right = pluckedString (2.0 * baseRate, numFrames, 2);
 
+    const bool straightforward = state.range (0) != 0;
     Kestrel::ToneEngine engine;
     engine.prepare (baseRate, 2.0 * baseRate);
     const auto controls = Kestrel::Controls::fromToneValues (3.0f, 2.5f, 4.0f, 4.5f, 1.5f);
@@ -70,7 +76,11 @@ void toneEngineProcessFrame (benchmark::State& state)
         for (size_t k = 0; k < (size_t) numFrames; ++k)
         {
             std::array<float, 2> frame{ left[k], right[k] };
-            engine.processFrame (frame.data(), 2, controls, weights);
+            if (straightforward)
+                Kestrel::Reference::processFrame (engine, frame.data(), 2, controls, weights);
+            else
+                engine.processFrame (frame.data(), 2, controls, weights);
+
             benchmark::DoNotOptimize (frame.data());
         }
     }
@@ -79,12 +89,15 @@ void toneEngineProcessFrame (benchmark::State& state)
     reportPerFrame (state, numFrames / 2.0);
 }
 
-// Arguments: sample rate, channels, block size.
+// Arguments: sample rate, channels, block size, kernel (1 for the straightforward one), and ramp: 1
+// moves all five tone values every block, so their smoothers never come to rest.
 void processBlock (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const auto numChannels = (int) state.range (1);
     const auto blockSize = (int) state.range (2);
+    const bool straightforward = state.range (3) != 0;
+    const bool ramp = state.range (4) != 0;
 
     KestrelAudioProcessor processor;
 
@@ -97,6 +110,16 @@ void processBlock (benchmark::State& state)
     }
 
     processor.prepareToPlay (sampleRate, blockSize);
+
+    if (straightforward)
+        processor.toneKernel = Kestrel::Reference::processFrames;
+
+    std::vector<std::atomic<float>*> toneValues;
+
+    for (const auto* id : { "tight", "body", "bite", "fizz", "air" })
+        toneValues.push_back (processor.parameterState.getRawParameterValue (id));
+
+    bool upwards = false;
 
     const int length = (int) sampleRate;
     std::vector<std::vector<float>> input;
@@ -116,6 +139,14 @@ void processBlock (benchmark::State& state)
         for (int c = 0; c < numChannels; ++c)
             block.copyFrom (c, 0, input[(size_t) c].data() + start, blockSize);
 
+        if (ramp)
+        {
+            upwards = ! upwards;
+
+            for (auto* value : toneValues)
+                value->store (upwards ? 9.0f : -9.0f);
+        }
+
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
         start += blockSize;
@@ -125,13 +156,12 @@ void processBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (toneEngineProcessFrame);
+BENCHMARK (toneEngineProcessFrame)->ArgName ("kernel")->Arg (0)->Arg (1);
 BENCHMARK (processBlock)
-    ->ArgNames ({ "rate", "channels", "block" })
-    ->Args ({ 48000, 2, 64 })
-    ->Args ({ 48000, 2, 512 })
-    ->Args ({ 48000, 1, 512 })
-    ->Args ({ 96000, 2, 512 });
+    ->ArgNames ({ "rate", "channels", "block", "kernel", "ramp" })
+    ->ArgsProduct ({ { 48000 }, { 2 }, { 64, 512 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct ({ { 48000 }, { 1 }, { 512 }, { 0, 1 }, { 0, 1 } })
+    ->ArgsProduct ({ { 96000 }, { 2 }, { 512 }, { 0, 1 }, { 0, 1 } });
 
 int main (int argc, char** argv)
 {

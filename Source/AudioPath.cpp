@@ -250,11 +250,11 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
 
         for (int first = 0; first < numFrames; first += toneStretchLength)
         {
-            const int length = std::min (numFrames - first, toneStretchLength);
+            const int stretchLength = std::min (numFrames - first, toneStretchLength);
             std::array<Kestrel::Controls, toneStretchLength> stretchControls;
             std::array<std::array<float, Kestrel::numVoicings>, toneStretchLength> stretchWeights;
 
-            for (int k = 0; k < length; ++k)
+            for (int k = 0; k < stretchLength; ++k)
             {
                 if ((first == 0 && k == 0) || toneMoving())
                 {
@@ -282,7 +282,7 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
                         left + first,
                         stereo ? right + first : nullptr,
                         numChannels,
-                        length,
+                        stretchLength,
                         stretchControls.data(),
                         stretchWeights.data());
         }

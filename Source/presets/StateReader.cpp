@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 
 namespace StateReader
 {
@@ -156,6 +157,23 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+// The parameter tree reads the first of two equal names and the XML writer keeps the last, so a state
+// naming a property twice would be saved as something other than what was restored.
+bool hasRepeatedPropertyNames (const juce::ValueTree& tree)
+{
+    std::set<juce::Identifier> names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (!names.insert (tree.getPropertyName (i)).second)
+            return true;
+
+    for (const auto& child : tree)
+        if (hasRepeatedPropertyNames (child))
+            return true;
+
+    return false;
+}
+
 // The parameter tree would take a "nan" as it stands.
 void removeNonFiniteValues (juce::ValueTree& tree)
 {
@@ -247,9 +265,10 @@ juce::ValueTree parseXmlText (const char* text, size_t numBytes)
     removeTextElements (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (tree.isValid())
-        removeNonFiniteValues (tree);
+    if (!tree.isValid() || hasRepeatedPropertyNames (tree))
+        return {};
 
+    removeNonFiniteValues (tree);
     return tree;
 }
 

@@ -13,7 +13,8 @@ namespace StateReader
 // document type, and few enough tags that nesting cannot exhaust the stack.
 bool isSafeXmlText (const char* text, size_t numBytes);
 
-// The tree held in the XML text (read up to the first zero byte), or an invalid tree. Text between
+// The tree held in the XML text (read up to the first zero byte), or an invalid tree; an element that
+// names an attribute twice is refused, as the value read would not be the value written back. Text between
 // elements is dropped (a value tree has nothing to hold it), and so is every child whose "value" is not
 // a finite number, so that parameter keeps its value as if the file had never named it.
 juce::ValueTree parseXmlText (const char* text, size_t numBytes);

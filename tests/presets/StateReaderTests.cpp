@@ -154,6 +154,14 @@ TEST (StateBlob, RejectedBlocksChangeNothing)
         { "processing instruction then text", blobWithText ("<a><?p?>y</a>") },
         { "processing instruction inside the state",
           blobWithText (declaration() + "<PARAMETERS><?p?><PARAM id=\"tight\" value=\"-9\"/></PARAMETERS>") },
+        { "attribute named twice",
+          blobWithText (declaration()
+                        + "<PARAMETERS><PARAM id=\"tight\" value=\"\" value=\"-9\"/></PARAMETERS>") },
+        { "attribute named twice through base64",
+          blobWithText (
+              declaration()
+              + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\" base64:value=\""
+                            + juce::MemoryBlock ("7", 1).toBase64Encoding().toStdString() + "\"/></PARAMETERS>") },
         { "document type with entities",
           blobWithText (
               "<!DOCTYPE a [<!ENTITY e \"<PARAM id='tight' value='-9'/>\">]><PARAMETERS>&e;</PARAMETERS>") },

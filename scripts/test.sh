@@ -26,3 +26,19 @@ if ctest --show-only --label-regex display | grep -q "Total Tests: [1-9]"; then
     sleep 1
     DISPLAY="$display" ctest --output-on-failure --timeout 600 --label-regex display
 fi
+
+# The state and preset readers under the sanitizers: the concurrency test with ThreadSanitizer, then each
+# fuzz target for a minute. Their builds are separate and lean (the shared code and their own executables).
+passed=0
+failed=0
+for step in tsan fuzz; do
+    if bash "$repo_root/scripts/$step.sh"; then
+        passed=$((passed + 1))
+    else
+        echo "Sanitizer step '$step' failed"
+        failed=$((failed + 1))
+    fi
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets for host state blobs and preset files with AddressSanitizer, UndefinedBehavior-
+# Sanitizer and libFuzzer (plug-in and framework alike) and runs each for a while. A crash, a sanitizer
+# report or a broken invariant fails. FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+seconds="${FUZZ_SECONDS:-60}"
+build_dir="$repo_root/build/fuzz"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DKESTREL_SANITIZER_BUILD=ON -DKESTREL_BUILD_FUZZERS=ON >/dev/null
+cmake --build "$build_dir" --parallel "$jobs" --target KestrelStateFuzzer KestrelPresetFuzzer
+
+export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+
+for target in State Preset; do
+    corpus="$build_dir/corpus/$target"
+    artifacts="$build_dir/artifacts/$target/"
+    mkdir -p "$corpus" "$artifacts"
+    seeds="$repo_root/fuzz/corpus/$(echo "$target" | tr '[:upper:]' '[:lower:]')"
+
+    echo "Fuzzing $target for ${seconds}s"
+    # New inputs go to the build folder's corpus; the seeds in the repository are only read.
+    "$build_dir/fuzz/Kestrel${target}Fuzzer" "$corpus" "$seeds" \
+        -dict="$repo_root/fuzz/kestrel.dict" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -artifact_prefix="$artifacts" -print_final_stats=1 2>&1 | tail -n 25
+    status=${PIPESTATUS[0]}
+
+    if [ "$status" -ne 0 ]; then
+        echo "Fuzzing $target failed (exit $status); inputs in $artifacts"
+        exit 1
+    fi
+done

@@ -61,14 +61,16 @@ void keepCurrentOutput (juce::ValueTree& newState, const juce::ValueTree& curren
         newState.removeProperty (outputId, nullptr);
 }
 
-// Whether the current preset is the user preset stored in the named preset's file. Comparing files rather
-// than names follows the file system's case rule and the naming rule: "A/B" and "AB" share a file, while
-// on Linux "My Preset" and "my preset" are two presets.
-bool isCurrentUserPresetFile (const KestrelAudioProcessor& processor, const juce::String& name)
+// Whether a named user preset is the current one: its name matches ignoring case, or it is stored in the
+// same file ("A/B" and "AB" share one), so the current preset never names a file that is gone.
+bool isCurrentUserPreset (const KestrelAudioProcessor& processor, const juce::String& name)
 {
+    if (! processor.isCurrentPresetUser())
+        return false;
+
+    const auto current = processor.getCurrentPresetName();
     const auto& files = processor.presetManager;
-    return processor.isCurrentPresetUser()
-           && files.getPresetFile (processor.getCurrentPresetName()) == files.getPresetFile (name);
+    return current.equalsIgnoreCase (name) || files.getPresetFile (current) == files.getPresetFile (name);
 }
 } // namespace
 
@@ -103,7 +105,7 @@ bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
     if (!file.existsAsFile() || !file.deleteFile())
         return false;
 
-    if (isCurrentUserPresetFile (*this, name))
+    if (isCurrentUserPreset (*this, name))
         setCurrentPresetInfo ("Presets", false, false);
 
     return true;
@@ -114,9 +116,8 @@ bool KestrelAudioProcessor::renameUserPreset (const juce::String& oldName, const
     if (!presetManager.renamePreset (oldName, newName))
         return false;
 
-    // A rename moves the file and changes no value, so edits not yet saved stay marked as such.
-    if (isCurrentUserPresetFile (*this, oldName))
-        setCurrentPresetInfo (newName, true, presetModified);
+    if (isCurrentUserPreset (*this, oldName))
+        setCurrentPresetInfo (newName, true, false);
 
     return true;
 }

@@ -227,7 +227,7 @@ TEST_F (UserPresets, DeletingTheCurrentPresetsFileResetsTheCurrentPreset)
     EXPECT_FALSE (processor.deleteUserPreset ("My Preset")) << "already gone";
 }
 
-TEST_F (UserPresets, CurrentPresetIsMatchedByItsFileNotItsSpelling)
+TEST_F (UserPresets, CurrentPresetIsMatchedIgnoringCaseOrByItsFile)
 {
     // Saved as "A/B", the preset is listed (and deleted) as "AB": the same file.
     ASSERT_TRUE (processor.saveUserPreset ("A/B"));
@@ -239,17 +239,26 @@ TEST_F (UserPresets, CurrentPresetIsMatchedByItsFileNotItsSpelling)
     ASSERT_TRUE (processor.renameUserPreset ("CD", "E"));
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "E");
 
-    // Names that differ only in case are the same preset where the file system ignores case, and two
-    // presets where it does not; deleting one then leaves the other current.
+    // Names that differ only in case name the current preset, whether or not the file system keeps
+    // them apart.
     ASSERT_TRUE (processor.saveUserPreset ("My Preset"));
-    const bool sameFile = processor.presetManager.getPresetFile ("my preset").existsAsFile();
-    if (!sameFile)
+    if (! processor.presetManager.getPresetFile ("my preset").existsAsFile())
     {
         ASSERT_TRUE (processor.presetManager.savePreset ("my preset", processor.parameterState.copyState()));
     }
 
     ASSERT_TRUE (processor.deleteUserPreset ("my preset"));
-    EXPECT_EQ (processor.getCurrentPresetName(), sameFile ? "Presets" : "My Preset");
+    EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+
+    ASSERT_TRUE (processor.saveUserPreset ("Lead"));
+    if (! processor.presetManager.getPresetFile ("LEAD").existsAsFile())
+    {
+        ASSERT_TRUE (processor.presetManager.savePreset ("LEAD", processor.parameterState.copyState()));
+    }
+
+    ASSERT_TRUE (processor.renameUserPreset ("LEAD", "Solo"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Solo");
 }
 
 TEST_F (UserPresets, DeletingAFactoryPresetsNameLeavesTheCurrentPreset)
@@ -263,7 +272,7 @@ TEST_F (UserPresets, DeletingAFactoryPresetsNameLeavesTheCurrentPreset)
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Chugs");
 }
 
-TEST_F (UserPresets, RenamingTheCurrentPresetFollowsItAndKeepsUnsavedEditsMarked)
+TEST_F (UserPresets, RenamingTheCurrentPresetFollowsItAndClearsTheModifiedMark)
 {
     ASSERT_TRUE (processor.saveUserPreset ("My Preset"));
     ASSERT_TRUE (processor.saveUserPreset ("Other"));
@@ -278,10 +287,10 @@ TEST_F (UserPresets, RenamingTheCurrentPresetFollowsItAndKeepsUnsavedEditsMarked
 
     setPlainValue (processor, "tight", -3.0f);
     ASSERT_TRUE (processor.renameUserPreset ("Renamed", "Final"));
-    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final *")
-        << "the file holds the values from before the edit, so the edit is still unsaved";
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final");
 
+    setPlainValue (processor, "tight", -2.0f);
     EXPECT_FALSE (processor.renameUserPreset ("Final", "Else"));
-    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final *");
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Final *") << "a refused rename changes nothing";
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Else", "Final"));
 }

@@ -13,9 +13,14 @@ cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build_dir" --parallel "$jobs"
 
 cd "$build_dir"
+log="$build_dir/test-summary.log"
+: >"$log"
+
+# ctest's summaries are kept to add up for the closing line; a failing run stops the script (pipefail) with
+# its own summary last.
 
 # Everything but the window tests runs headless, as in a host without a display.
-env -u DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout 600 --label-exclude display
+env -u DISPLAY ctest --output-on-failure --parallel "$jobs" --timeout 600 --label-exclude display | tee -a "$log"
 
 # Tests that need a real window run under a virtual display of their own.
 if ctest --show-only --label-regex display | grep -q "Total Tests: [1-9]"; then
@@ -24,7 +29,7 @@ if ctest --show-only --label-regex display | grep -q "Total Tests: [1-9]"; then
     xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
     sleep 1
-    DISPLAY="$display" ctest --output-on-failure --timeout 600 --label-regex display
+    DISPLAY="$display" ctest --output-on-failure --timeout 600 --label-regex display | tee -a "$log"
 fi
 
 # The state and preset readers under the sanitizers: the concurrency test with ThreadSanitizer, then each
@@ -40,5 +45,6 @@ for step in tsan fuzz; do
     fi
 done
 
-echo "$passed passed, $failed failed"
+ctest_total=$(grep -oE "tests failed out of [0-9]+" "$log" | awk '{ sum += $5 } END { print sum + 0 }')
+echo "Total: $((ctest_total + passed)) passed, $failed failed"
 [ "$failed" -eq 0 ]

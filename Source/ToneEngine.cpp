@@ -342,16 +342,22 @@ void ToneEngine::reset() noexcept
 //==============================================================================
 Controls Controls::fromToneValues (float tight, float body, float bite, float fizz, float air) noexcept
 {
+    // Rounding is symmetric about 0, so -v / 12 is exactly -(v / 12): one division serves both
+    // halves of a control, which matters while the smoothers move and this runs every frame.
+    const auto tightAmount = tight / 12.0f;
+    const auto fizzAmount = fizz / 12.0f;
+    const auto airAmount = air / 12.0f;
+
     Controls c;
-    c.tightPositive = std::clamp (tight / 12.0f, 0.0f, 1.0f);
-    c.tightNegative = std::clamp (-tight / 12.0f, 0.0f, 1.0f);
+    c.tightPositive = std::clamp (tightAmount, 0.0f, 1.0f);
+    c.tightNegative = std::clamp (-tightAmount, 0.0f, 1.0f);
     c.bodyBand = (exp10Single (std::clamp (body, -12.0f, 12.0f) * 0.7f * 0.05f) - 1.0f) * 0.9f;
     c.biteBand = (exp10Single (std::clamp (bite, -12.0f, 12.0f) * 0.75f * 0.05f) - 1.0f) * 0.78f;
     c.bitePositive = std::clamp (bite / 12.0f, 0.0f, 1.0f);
-    c.fizzPositive = std::clamp (fizz / 12.0f, 0.0f, 1.0f);
-    c.fizzNegative = std::clamp (-fizz / 12.0f, 0.0f, 1.0f);
-    c.airPositive = std::clamp (air / 12.0f, 0.0f, 1.0f);
-    c.airNegative = std::clamp (-air / 12.0f, 0.0f, 1.0f);
+    c.fizzPositive = std::clamp (fizzAmount, 0.0f, 1.0f);
+    c.fizzNegative = std::clamp (-fizzAmount, 0.0f, 1.0f);
+    c.airPositive = std::clamp (airAmount, 0.0f, 1.0f);
+    c.airNegative = std::clamp (-airAmount, 0.0f, 1.0f);
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -647,6 +648,100 @@ TEST (AudioPath, SmoothersRampOverTheirOwnTimes)
     EXPECT_EQ (p.voicingWeightSmoothers[1].getCurrentValue(), 0.0f);
     EXPECT_FLOAT_EQ (p.widthScaleSmoother.getCurrentValue(), 1.08f);
     EXPECT_FLOAT_EQ (p.outputGainSmoother.getCurrentValue(), std::pow (10.0f, -0.5f));
+}
+
+// What the block loop hands the tone kernel, frame by frame.
+struct KernelInputs
+{
+    static inline std::vector<Kestrel::Controls> controls;
+    static inline std::vector<std::array<float, Kestrel::numVoicings>> weights;
+
+    static void record (Kestrel::ToneEngine& engine,
+                        float* left,
+                        float* right,
+                        int numChannels,
+                        int numFrames,
+                        const Kestrel::Controls* c,
+                        const std::array<float, Kestrel::numVoicings>* w) noexcept
+    {
+        controls.insert (controls.end(), c, c + numFrames);
+        weights.insert (weights.end(), w, w + numFrames);
+        Kestrel::processToneBlock (engine, left, right, numChannels, numFrames, c, w);
+    }
+};
+
+TEST (AudioPath, EachOversampledFrameGetsTheControlsAndWeightsOfItsOwnSmootherStep)
+{
+    // The block loop works the controls out only for frames where the tone smoothers move, and several
+    // at once; every frame must still get those of its own step, whether the smoothers move through the
+    // whole block, stop part of the way through a stretch of frames or rest, in blocks whose frames do
+    // not fill whole stretches.
+    auto processor = makePreparedProcessor (2, {}, rate, 1024);
+    auto& p = *processor;
+    p.toneKernel = KernelInputs::record;
+    auto audio = makeGuitarLikeSignal (2, 3000, rate);
+    const char* const toneIds[]{ "tight", "body", "bite", "fizz", "air" };
+    int done = 0;
+
+    for (const int length : { 700, 37, 500, 163, 1000, 500, 100 })
+    {
+        if (done == 0)
+            setParameters (p,
+                           { { "mode", 2.0f },
+                             { "tight", -7.0f },
+                             { "body", 11.0f },
+                             { "bite", -12.0f },
+                             { "fizz", 6.5f },
+                             { "air", -3.0f } });
+
+        if (done == 1400)
+            setParameters (p, { { "mode", 0.0f }, { "body", -9.5f }, { "bite", 8.0f } });
+
+        // Each frame draws one step from every tone and voicing smoother, towards the targets of this block.
+        std::array<juce::SmoothedValue<float>, 8> smoothers{ p.tightSmoother,
+                                                             p.bodySmoother,
+                                                             p.biteSmoother,
+                                                             p.fizzSmoother,
+                                                             p.airSmoother,
+                                                             p.voicingWeightSmoothers[0],
+                                                             p.voicingWeightSmoothers[1],
+                                                             p.voicingWeightSmoothers[2] };
+        const auto mode = std::lround (plainValue (p, "mode"));
+
+        for (size_t t = 0; t < 5; ++t)
+            smoothers[t].setTargetValue (plainValue (p, toneIds[t]));
+
+        for (size_t v = 0; v < 3; ++v)
+            smoothers[5 + v].setTargetValue ((long) v == mode ? 1.0f : 0.0f);
+
+        KernelInputs::controls.clear();
+        KernelInputs::weights.clear();
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, done, length);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+        ASSERT_EQ (KernelInputs::controls.size(), (size_t) (2 * length));
+
+        for (size_t k = 0; k < KernelInputs::controls.size(); ++k)
+        {
+            std::array<float, 8> step;
+
+            for (size_t i = 0; i < step.size(); ++i)
+                step[i] = smoothers[i].getNextValue();
+
+            const auto controls =
+                Kestrel::Controls::fromToneValues (step[0], step[1], step[2], step[3], step[4]);
+            const auto weights = Kestrel::normaliseVoicingWeights (step[5], step[6], step[7]);
+            ASSERT_EQ (std::memcmp (&controls, &KernelInputs::controls[k], sizeof (controls)), 0)
+                << "block at " << done << ", frame " << k;
+            ASSERT_EQ (weights, KernelInputs::weights[k]) << "block at " << done << ", frame " << k;
+        }
+
+        done += length;
+    }
+
+    // The last block starts with the tone smoothers already at rest.
+    EXPECT_FALSE (p.tightSmoother.isSmoothing() || p.bodySmoother.isSmoothing()
+                  || p.biteSmoother.isSmoothing());
 }
 
 //==============================================================================

@@ -679,6 +679,35 @@ TEST (Controls, AllZeroWhenEveryToneValueIsZero)
     expectControls (Controls::fromToneValues (0.0f, 0.0f, 0.0f, 0.0f, 0.0f), {}, 0.0f, "zero");
 }
 
+TEST (Controls, NegativeHalvesAreExactlyTheFormulaForEveryToneValue)
+{
+    // The negative halves are clamp(-v / 12, 0, 1) to the bit, for floats of either sign up to 13 (a
+    // stride through every binade), whatever shortcut computes them.
+    int checked = 0;
+    uint32_t limit;
+    const float thirteen = 13.0f;
+    std::memcpy (&limit, &thirteen, sizeof (limit));
+
+    for (uint32_t bits = 0; bits <= limit; bits += 997)
+    {
+        for (const uint32_t sign : { 0u, 0x80000000u })
+        {
+            const uint32_t signedBits = bits | sign;
+            float v;
+            std::memcpy (&v, &signedBits, sizeof (v));
+
+            const auto expected = std::clamp (-v / 12.0f, 0.0f, 1.0f);
+            const auto c = Controls::fromToneValues (v, 0.0f, 0.0f, v, v);
+            ASSERT_EQ (std::memcmp (&c.tightNegative, &expected, sizeof (float)), 0) << v;
+            ASSERT_EQ (std::memcmp (&c.fizzNegative, &expected, sizeof (float)), 0) << v;
+            ASSERT_EQ (std::memcmp (&c.airNegative, &expected, sizeof (float)), 0) << v;
+            ++checked;
+        }
+    }
+
+    EXPECT_GT (checked, 1000000);
+}
+
 TEST (VoicingWeights, AreNormalisedBySumInOrder)
 {
     struct Case

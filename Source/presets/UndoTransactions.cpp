@@ -118,44 +118,40 @@ bool KestrelAudioProcessor::canRedo() const
     return !undoHistoryClearRequested && !restoringState && undoManager.canRedo();
 }
 
-bool KestrelAudioProcessor::performUndo()
+namespace
 {
-    clearUndoHistoryIfRequested();
+// Undo and redo differ only in the direction they move through the history. An open transaction is
+// dropped without a step, and a call that comes while another step runs does nothing.
+bool stepThroughHistory (KestrelAudioProcessor& processor,
+                         bool (PresettableProcessor::*canStep)() const,
+                         bool (juce::UndoManager::*step)())
+{
+    processor.clearUndoHistoryIfRequested();
 
-    if (!canUndo())
+    if (! (static_cast<PresettableProcessor&> (processor).*canStep)())
         return false;
 
-    if (undoRedoInProgress.exchange (true))
+    if (processor.undoRedoInProgress.exchange (true))
         return true;
 
-    undoSnapshot = {};
-    undoTransactionOpen = false;
+    processor.undoSnapshot = {};
+    processor.undoTransactionOpen = false;
 
-    suppressPresetModified = true;
-    undoManager.undo();
-    suppressPresetModified = false;
+    processor.suppressPresetModified = true;
+    (processor.undoManager.*step)();
+    processor.suppressPresetModified = false;
 
-    undoRedoInProgress = false;
+    processor.undoRedoInProgress = false;
     return true;
+}
+} // namespace
+
+bool KestrelAudioProcessor::performUndo()
+{
+    return stepThroughHistory (*this, &PresettableProcessor::canUndo, &juce::UndoManager::undo);
 }
 
 bool KestrelAudioProcessor::performRedo()
 {
-    clearUndoHistoryIfRequested();
-
-    if (!canRedo())
-        return false;
-
-    if (undoRedoInProgress.exchange (true))
-        return true;
-
-    undoSnapshot = {};
-    undoTransactionOpen = false;
-
-    suppressPresetModified = true;
-    undoManager.redo();
-    suppressPresetModified = false;
-
-    undoRedoInProgress = false;
-    return true;
+    return stepThroughHistory (*this, &PresettableProcessor::canRedo, &juce::UndoManager::redo);
 }

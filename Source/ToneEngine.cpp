@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace Kestrel
 {
@@ -398,7 +399,8 @@ FrameAmounts ToneEngine::frameAmounts() const noexcept
 // section still sees exactly the samples, and every sum exactly the operands in the order, that
 // the frame-by-frame description gives it. The passes follow the data: sections on the input;
 // the detectors, which need both channels of a frame and set the drives of that frame; the
-// drive-dependent and control-dependent signals; each voicing's equaliser; its output saturator.
+// drive-dependent and control-dependent signals; the voicings' equalisers, Clean's and Rock's side by
+// side; their output saturators.
 namespace
 {
 
@@ -462,8 +464,14 @@ public:
 
     template <size_t numSlots>
     Section (std::array<std::array<Biquad, numSlots>, maxChannels>& filters, size_t slot) noexcept
-        : left (filters[0][slot]),
-          right (filters[1][slot]),
+        : Section (filters[0][slot], filters[1][slot])
+    {
+    }
+
+    // Any two sections side by side, one per lane; with one lane only the first.
+    Section (Biquad& first, Biquad& second) noexcept
+        : left (first),
+          right (second),
           b0 (Lanes::gather (left, right, &Biquad::b0)),
           b1 (Lanes::gather (left, right, &Biquad::b1)),
           b2 (Lanes::gather (left, right, &Biquad::b2)),
@@ -497,6 +505,57 @@ private:
     Biquad& right;
     const Wide b0, b1, b2, a1, a2;
     Wide z1, z2;
+};
+
+// Two independent sections of the network, each on its own input, for passes that run several.
+// In stereo each is one section's two channel copies, one register apiece; in mono the one channel's
+// copies of both share a register, which halves the arithmetic. Either way every lane does exactly the
+// single-section arithmetic.
+template <typename Lanes>
+class SectionPair
+{
+public:
+    using Signal = typename Lanes::Signal;
+
+    template <size_t numFirstSlots, size_t numSecondSlots>
+    SectionPair (std::array<std::array<Biquad, numFirstSlots>, maxChannels>& firstFilters,
+                 size_t firstSlot,
+                 std::array<std::array<Biquad, numSecondSlots>, maxChannels>& secondFilters,
+                 size_t secondSlot) noexcept
+        : first (firstFilters, firstSlot), second (secondFilters, secondSlot)
+    {
+    }
+
+    std::pair<Signal, Signal> operator() (Signal firstInput, Signal secondInput) noexcept
+    {
+        return { first (firstInput), second (secondInput) };
+    }
+
+private:
+    Section<Lanes> first, second;
+};
+
+template <>
+class SectionPair<MonoLanes>
+{
+public:
+    template <size_t numFirstSlots, size_t numSecondSlots>
+    SectionPair (std::array<std::array<Biquad, numFirstSlots>, maxChannels>& firstFilters,
+                 size_t firstSlot,
+                 std::array<std::array<Biquad, numSecondSlots>, maxChannels>& secondFilters,
+                 size_t secondSlot) noexcept
+        : both (firstFilters[0][firstSlot], secondFilters[0][secondSlot])
+    {
+    }
+
+    std::pair<float, float> operator() (float firstInput, float secondInput) noexcept
+    {
+        const auto outputs = both (Float2 { firstInput, secondInput });
+        return { outputs[0], outputs[1] };
+    }
+
+private:
+    Section<StereoLanes> both;
 };
 
 float largestMagnitude (const float* values, int numChannels) noexcept
@@ -533,31 +592,35 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
     // Sections on the input alone.
     {
-        Section<Lanes> lowBand (fixedFilters, lowBandLowPass), presenceBand (fixedFilters, presenceBandPass),
-            fizzBand (fixedFilters, fizzBandPass), airBand (fixedFilters, airBandPass);
+        SectionPair<Lanes> lowAndPresence (fixedFilters, lowBandLowPass, fixedFilters, presenceBandPass),
+            fizzAndAir (fixedFilters, fizzBandPass, fixedFilters, airBandPass);
 
         for (int k = 0; k < n; ++k)
         {
             const auto x = at (w.input, k);
-            put (w.lowBand, k, lowBand (x));
-            put (w.presenceBand, k, presenceBand (x));
-            put (w.fizzBand, k, fizzBand (x));
-            put (w.airBand, k, airBand (x));
+            const auto [low, presence] = lowAndPresence (x, x);
+            const auto [fizz, air] = fizzAndAir (x, x);
+            put (w.lowBand, k, low);
+            put (w.presenceBand, k, presence);
+            put (w.fizzBand, k, fizz);
+            put (w.airBand, k, air);
         }
     }
 
     {
-        Section<Lanes> tightCut (fixedFilters, tightCutShelf), fizzBoost (fixedFilters, fizzBoostPeak),
-            fizzCut (fixedFilters, fizzCutPeak), airBoost (fixedFilters, airBoostShelf),
-            airCut (fixedFilters, airCutShelf);
+        SectionPair<Lanes> tightCutAndFizzBoost (fixedFilters, tightCutShelf, fixedFilters, fizzBoostPeak),
+            fizzCutAndAirBoost (fixedFilters, fizzCutPeak, fixedFilters, airBoostShelf);
+        Section<Lanes> airCut (fixedFilters, airCutShelf);
 
         for (int k = 0; k < n; ++k)
         {
             const auto x = at (w.input, k);
-            put (w.tightCut, k, tightCut (x));
-            put (w.fizzBoost, k, fizzBoost (x));
-            put (w.fizzCutPeak, k, fizzCut (x));
-            put (w.airBoost, k, airBoost (x));
+            const auto [tightCut, fizzBoost] = tightCutAndFizzBoost (x, x);
+            const auto [fizzCut, airBoost] = fizzCutAndAirBoost (x, x);
+            put (w.tightCut, k, tightCut);
+            put (w.fizzBoost, k, fizzBoost);
+            put (w.fizzCutPeak, k, fizzCut);
+            put (w.airBoost, k, airBoost);
             put (w.airCut, k, airCut (x));
         }
     }
@@ -565,13 +628,15 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     for (size_t v = 0; v < numVoicings; ++v)
     {
         auto& f = voicings[v].filters;
-        Section<Lanes> bite (f, biteBandPass), body (f, bodyBandPass), shelf (f, tightShelf), peak (f, tightPeak);
+        SectionPair<Lanes> biteAndBody (f, biteBandPass, f, bodyBandPass);
+        Section<Lanes> shelf (f, tightShelf), peak (f, tightPeak);
 
         for (int k = 0; k < n; ++k)
         {
             const auto x = at (w.input, k);
-            put (w.bite[v], k, bite (x));
-            put (w.body[v], k, body (x));
+            const auto [bite, body] = biteAndBody (x, x);
+            put (w.bite[v], k, bite);
+            put (w.body[v], k, body);
             put (w.tightBoost[v], k, peak (shelf (x)));
         }
     }
@@ -612,10 +677,9 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     // of their tanh stage plus a square term, and the thump generator only a square term, so they
     // add harmonics without adding another copy of their band.
     {
-        Section<Lanes> thumpHigh (fixedFilters, thumpHighPass), thumpLow (fixedFilters, thumpLowPass),
-            fizzSaturationBand (fixedFilters, fizzSaturationBandPass),
-            airSaturationHigh (fixedFilters, airSaturationHighPass),
-            airSaturationLow (fixedFilters, airSaturationLowPass);
+        SectionPair<Lanes> thumpAndAirHigh (fixedFilters, thumpHighPass, fixedFilters, airSaturationHighPass),
+            thumpAndAirLow (fixedFilters, thumpLowPass, fixedFilters, airSaturationLowPass);
+        Section<Lanes> fizzSaturationBand (fixedFilters, fizzSaturationBandPass);
 
         for (int k = 0; k < n; ++k)
         {
@@ -623,7 +687,7 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
             const auto x = at (w.input, k);
 
             auto u = at (w.driven[0], k);
-            put (w.thump, k, thumpLow (thumpHigh (u * u / w.lowDrive[k])));
+            const auto thumpInput = u * u / w.lowDrive[k];
 
             const auto fizzDrive = w.fizzDrive[k];
             u = at (w.driven[1], k);
@@ -632,8 +696,12 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
             const auto airDrive = w.airDrive[k];
             u = at (w.driven[2], k);
-            put (w.airSaturation, k,
-                 airSaturationLow (airSaturationHigh ((0.5f * (u * u) + (u - airDrive * at (w.airBand, k))) / airDrive)));
+            const auto airSaturationInput = (0.5f * (u * u) + (u - airDrive * at (w.airBand, k))) / airDrive;
+
+            const auto [thumpHigh, airHigh] = thumpAndAirHigh (thumpInput, airSaturationInput);
+            const auto [thump, airSaturation] = thumpAndAirLow (thumpHigh, airHigh);
+            put (w.thump, k, thump);
+            put (w.airSaturation, k, airSaturation);
 
             const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
 
@@ -652,53 +720,75 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     {
         const auto& spec = modeSpecs()[v];
         auto& f = voicings[v].filters;
+        SectionPair<Lanes> tightDipAndBiteHigh (f, tightDipPeak, f, biteHighPass),
+            fizzDipAndBiteLow (f, fizzDipPeak, f, biteLowPass);
 
+        for (int k = 0; k < n; ++k)
         {
-            Section<Lanes> tightDipFilter (f, tightDipPeak), biteHigh (f, biteHighPass), biteLow (f, biteLowPass),
-                fizzDipFilter (f, fizzDipPeak);
+            const auto& c = controls[k];
+            const auto x = at (w.input, k);
+            const auto B = at (w.bite[v], k);
 
-            for (int k = 0; k < n; ++k)
-            {
-                const auto& c = controls[k];
-                const auto x = at (w.input, k);
-                const auto B = at (w.bite[v], k);
+            const auto tightened = x + c.tightPositive * (at (w.tightBoost[v], k) - x);
+            const auto biteDrive = w.biteDrive[v][k];
+            const auto u = at (w.driven[3 + v], k);
+            const auto [tightDip, biteHigh] =
+                tightDipAndBiteHigh (tightened, (0.45f * (u * u) + (u - biteDrive * B)) / biteDrive);
+            const auto dip = (tightDip - tightened) * spec.tightDipAmount * w.lowDip[k];
 
-                const auto tightened = x + c.tightPositive * (at (w.tightBoost[v], k) - x);
-                const auto dip = (tightDipFilter (tightened) - tightened) * spec.tightDipAmount * w.lowDip[k];
+            const auto fizzCut = at (w.fizzCut, k);
+            const auto [fizzCutDipped, biteSaturation] = fizzDipAndBiteLow (fizzCut, biteHigh);
+            const auto fizzDip = fizzCutDipped - fizzCut;
 
-                const auto biteDrive = w.biteDrive[v][k];
-                const auto u = at (w.driven[3 + v], k);
-                const auto biteSaturation = biteLow (biteHigh ((0.45f * (u * u) + (u - biteDrive * B)) / biteDrive));
-
-                const auto fizzCut = at (w.fizzCut, k);
-                const auto fizzDip = fizzDipFilter (fizzCut) - fizzCut;
-
-                auto sum = tightened + at (w.shared, k);
-                sum = sum + c.tightPositive * (spec.thumpAmount * at (w.thump, k) + dip);
-                sum = sum + c.bodyBand * at (w.body[v], k);
-                sum = sum + c.biteBand * B;
-                sum = sum + c.bitePositive * spec.biteSaturation * biteSaturation;
-                sum = sum + c.fizzNegative * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
-                sum = sum + c.airPositive * spec.airSaturation * at (w.airSaturation, k);
-                put (w.sum[v], k, sum);
-            }
+            auto sum = tightened + at (w.shared, k);
+            sum = sum + c.tightPositive * (spec.thumpAmount * at (w.thump, k) + dip);
+            sum = sum + c.bodyBand * at (w.body[v], k);
+            sum = sum + c.biteBand * B;
+            sum = sum + c.bitePositive * spec.biteSaturation * biteSaturation;
+            sum = sum + c.fizzNegative * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
+            sum = sum + c.airPositive * spec.airSaturation * at (w.airSaturation, k);
+            put (w.sum[v], k, sum);
         }
-
-        {
-            Section<Lanes> eq1 (f, eq1Peak), eq2 (f, eq2Peak), eq3 (f, eq3Peak), shelf (f, eqHighShelf);
-
-            for (int k = 0; k < n; ++k)
-            {
-                const auto z = shelf (eq3 (eq2 (eq1 (at (w.sum[v], k)))));
-                put (w.equalised[v], k, z);
-
-                const auto drive = spec.saturatorDrive + 0.25f * controls[k].bitePositive;
-                put (w.saturated[v], k, drive * z + spec.saturatorBias);
-            }
-        }
-
-        tanhStage (w.saturated[v], C * n);
     }
+
+    // Each voicing's equaliser is a chain, so Clean's and Rock's run side by side.
+    const auto saturatorInput = [&] (size_t v, int k, Signal z)
+    {
+        const auto& spec = modeSpecs()[v];
+        const auto drive = spec.saturatorDrive + 0.25f * controls[k].bitePositive;
+        return drive * z + spec.saturatorBias;
+    };
+
+    {
+        auto& clean = voicings[0].filters;
+        auto& rock = voicings[1].filters;
+        SectionPair<Lanes> eq1 (clean, eq1Peak, rock, eq1Peak), eq2 (clean, eq2Peak, rock, eq2Peak),
+            eq3 (clean, eq3Peak, rock, eq3Peak), shelf (clean, eqHighShelf, rock, eqHighShelf);
+
+        auto& modern = voicings[2].filters;
+        Section<Lanes> modernEq1 (modern, eq1Peak), modernEq2 (modern, eq2Peak), modernEq3 (modern, eq3Peak),
+            modernShelf (modern, eqHighShelf);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [cleanEq1, rockEq1] = eq1 (at (w.sum[0], k), at (w.sum[1], k));
+            const auto [cleanEq2, rockEq2] = eq2 (cleanEq1, rockEq1);
+            const auto [cleanEq3, rockEq3] = eq3 (cleanEq2, rockEq2);
+            const auto [cleanZ, rockZ] = shelf (cleanEq3, rockEq3);
+            const auto modernZ = modernShelf (modernEq3 (modernEq2 (modernEq1 (at (w.sum[2], k)))));
+
+            const Signal z[] { cleanZ, rockZ, modernZ };
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                put (w.equalised[v], k, z[v]);
+                put (w.saturated[v], k, saturatorInput (v, k, z[v]));
+            }
+        }
+    }
+
+    for (auto* saturated : w.saturated)
+        tanhStage (saturated, C * n);
 
     // The output saturator's nonlinear part is normalised to unit slope at 0; the voicings are
     // summed Clean, Rock, Modern. The tanh of the bias it subtracts comes from the same tanh as the
@@ -710,27 +800,30 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
     tanhStage (biasTanh.data(), numVoicings);
 
-    Section<Lanes> dcBlocker0 (voicings[0].filters, saturatorDcBlocker),
-        dcBlocker1 (voicings[1].filters, saturatorDcBlocker), dcBlocker2 (voicings[2].filters, saturatorDcBlocker);
-    Section<Lanes>* const dcBlockers[] { &dcBlocker0, &dcBlocker1, &dcBlocker2 };
+    SectionPair<Lanes> cleanAndRockDcBlockers (
+        voicings[0].filters, saturatorDcBlocker, voicings[1].filters, saturatorDcBlocker);
+    Section<Lanes> modernDcBlocker (voicings[2].filters, saturatorDcBlocker);
 
     for (int k = 0; k < n; ++k)
     {
         const auto& c = controls[k];
+        Signal distortion[numVoicings];
+
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            const auto drive = modeSpecs()[v].saturatorDrive + 0.25f * c.bitePositive;
+            const auto g = 1.0f / (voicings[v].saturatorSlope * drive);
+            distortion[v] = (at (w.saturated[v], k) - biasTanh[v]) * g - at (w.equalised[v], k);
+        }
+
+        const auto [cleanResidual, rockResidual] = cleanAndRockDcBlockers (distortion[0], distortion[1]);
+        const Signal residual[] { cleanResidual, rockResidual, modernDcBlocker (distortion[2]) };
         Signal out = Signal {} + 0.0f;
 
         for (size_t v = 0; v < numVoicings; ++v)
         {
-            const auto& spec = modeSpecs()[v];
-            const auto& voicing = voicings[v];
-            const auto drive = spec.saturatorDrive + 0.25f * c.bitePositive;
-            const auto g = 1.0f / (voicing.saturatorSlope * drive);
-            const auto mixAmount = spec.saturatorMix + 0.06f * c.bitePositive;
-
-            const auto z = at (w.equalised[v], k);
-            const auto distortion = (at (w.saturated[v], k) - biasTanh[v]) * g - z;
-            const auto residual = (*dcBlockers[v]) (distortion);
-            out = out + weights[k][v] * (z + residual * mixAmount);
+            const auto mixAmount = modeSpecs()[v].saturatorMix + 0.06f * c.bitePositive;
+            out = out + weights[k][v] * (at (w.equalised[v], k) + residual[v] * mixAmount);
         }
 
         put (w.output, k, out);

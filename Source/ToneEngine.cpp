@@ -369,20 +369,12 @@ std::array<float, numVoicings> normaliseVoicingWeights (float clean, float rock,
     return { clean * scale, rock * scale, modern * scale };
 }
 
-float VoicingState::biteDrive() const noexcept
+namespace
 {
-    return std::clamp (0.45f / std::max (biteDetector.level, 0.008f), 1.0f, 14.0f);
-}
-
 // The quieter a band, the harder its saturator is driven, within limits; the two dynamic dips
 // open as the low and presence bands get loud.
-FrameAmounts ToneEngine::frameAmounts() const noexcept
+FrameAmounts amountsForLevels (float low, float presence, float fizz, float air) noexcept
 {
-    const auto low = detectors[lowDetector].level;
-    const auto presence = detectors[presenceDetector].level;
-    const auto fizz = detectors[fizzDetector].level;
-    const auto air = detectors[airDetector].level;
-
     FrameAmounts amounts;
     amounts.lowDrive = std::clamp (0.4f / std::max (low, 0.008f), 1.0f, 18.0f);
     amounts.fizzDrive = std::clamp (0.27f / std::max (fizz, 0.008f), 1.0f, 12.0f);
@@ -390,6 +382,22 @@ FrameAmounts ToneEngine::frameAmounts() const noexcept
     amounts.lowDip = smoothstep (std::clamp ((low - 0.075f) / 0.26f, 0.0f, 1.0f));
     amounts.presenceDip = smoothstep (std::clamp ((presence - 0.018f) / 0.14f, 0.0f, 1.0f));
     return amounts;
+}
+
+float biteDriveForLevel (float level) noexcept
+{
+    return std::clamp (0.45f / std::max (level, 0.008f), 1.0f, 14.0f);
+}
+} // namespace
+
+float VoicingState::biteDrive() const noexcept { return biteDriveForLevel (biteDetector.level); }
+
+FrameAmounts ToneEngine::frameAmounts() const noexcept
+{
+    return amountsForLevels (detectors[lowDetector].level,
+                             detectors[presenceDetector].level,
+                             detectors[fizzDetector].level,
+                             detectors[airDetector].level);
 }
 
 //==============================================================================
@@ -641,33 +649,52 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         }
     }
 
-    // Detectors and drives, frame by frame: the detectors follow the louder channel, and each
-    // frame's drives come from the levels after its own update.
+    // Detectors frame by frame: they follow the louder channel, and each frame's drives come from the
+    // levels after its own update.
+    const float* const detectorBands[] { w.lowBand, w.presenceBand, w.fizzBand, w.airBand };
+
     for (int k = 0; k < n; ++k)
     {
-        detectors[lowDetector].process (largestMagnitude (w.lowBand + C * k, C));
-        detectors[presenceDetector].process (largestMagnitude (w.presenceBand + C * k, C));
-        detectors[fizzDetector].process (largestMagnitude (w.fizzBand + C * k, C));
-        detectors[airDetector].process (largestMagnitude (w.airBand + C * k, C));
+        for (int d = 0; d < numDetectors; ++d)
+        {
+            detectors[(size_t) d].process (largestMagnitude (detectorBands[d] + C * k, C));
+            w.level[d][k] = detectors[(size_t) d].level;
+        }
 
-        const auto amounts = frameAmounts();
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            auto& detector = voicings[v].biteDetector;
+            detector.process (largestMagnitude (w.bite[v] + C * k, C));
+            w.biteLevel[v][k] = detector.level;
+        }
+    }
+
+    // Drives and dips, in a pass of their own: apart from the detectors' recurrence their divisions
+    // run for several frames at once.
+    for (int k = 0; k < n; ++k)
+    {
+        const auto amounts = amountsForLevels (w.level[lowDetector][k],
+                                               w.level[presenceDetector][k],
+                                               w.level[fizzDetector][k],
+                                               w.level[airDetector][k]);
         w.lowDrive[k] = amounts.lowDrive;
         w.fizzDrive[k] = amounts.fizzDrive;
         w.airDrive[k] = amounts.airDrive;
         w.lowDip[k] = amounts.lowDip;
         w.presenceDip[k] = amounts.presenceDip;
 
-        put (w.driven[0], k, 1.2f * amounts.lowDrive * at (w.lowBand, k));
-        put (w.driven[1], k, amounts.fizzDrive * at (w.fizzBand, k));
-        put (w.driven[2], k, amounts.airDrive * at (w.airBand, k));
+        for (size_t v = 0; v < numVoicings; ++v)
+            w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[v][k]);
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        put (w.driven[0], k, 1.2f * w.lowDrive[k] * at (w.lowBand, k));
+        put (w.driven[1], k, w.fizzDrive[k] * at (w.fizzBand, k));
+        put (w.driven[2], k, w.airDrive[k] * at (w.airBand, k));
 
         for (size_t v = 0; v < numVoicings; ++v)
-        {
-            auto& voicing = voicings[v];
-            voicing.biteDetector.process (largestMagnitude (w.bite[v] + C * k, C));
-            w.biteDrive[v][k] = voicing.biteDrive();
             put (w.driven[3 + v], k, w.biteDrive[v][k] * at (w.bite[v], k));
-        }
     }
 
     for (auto* driven : w.driven)

@@ -205,6 +205,7 @@ private:
         Signal input, lowBand, presenceBand, fizzBand, airBand;
         Signal tightCut, fizzBoost, fizzCutPeak, airBoost, airCut;
         Signal bite[numVoicings], body[numVoicings], tightBoost[numVoicings];
+        PerFrame level[numDetectors], biteLevel[numVoicings];
         PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
 
         // Arguments of the low, fizz, air and three bite tanh stages, then their results.

@@ -372,8 +372,10 @@ std::array<float, numVoicings> normaliseVoicingWeights (float clean, float rock,
 namespace
 {
 // The quieter a band, the harder its saturator is driven, within limits; the two dynamic dips
-// open as the low and presence bands get loud.
-FrameAmounts amountsForLevels (float low, float presence, float fizz, float air) noexcept
+// open as the low and presence bands get loud. Inlined so that the kernel's pass over a stretch
+// can run them for several frames at once.
+[[gnu::always_inline]] inline FrameAmounts
+    amountsForLevels (float low, float presence, float fizz, float air) noexcept
 {
     FrameAmounts amounts;
     amounts.lowDrive = std::clamp (0.4f / std::max (low, 0.008f), 1.0f, 18.0f);
@@ -384,7 +386,7 @@ FrameAmounts amountsForLevels (float low, float presence, float fizz, float air)
     return amounts;
 }
 
-float biteDriveForLevel (float level) noexcept
+[[gnu::always_inline]] inline float biteDriveForLevel (float level) noexcept
 {
     return std::clamp (0.45f / std::max (level, 0.008f), 1.0f, 14.0f);
 }
@@ -669,8 +671,8 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         }
     }
 
-    // Drives and dips, in a pass of their own: apart from the detectors' recurrence their divisions
-    // run for several frames at once.
+    // Drives, dips and the output saturators' amounts, in a pass of their own: apart from the
+    // detectors' recurrence their divisions run for several frames at once.
     for (int k = 0; k < n; ++k)
     {
         const auto amounts = amountsForLevels (w.level[lowDetector][k],
@@ -684,7 +686,14 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         w.presenceDip[k] = amounts.presenceDip;
 
         for (size_t v = 0; v < numVoicings; ++v)
+        {
+            const auto& spec = modeSpecs()[v];
+            const auto bitePositive = controls[k].bitePositive;
             w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[v][k]);
+            w.saturatorDrive[v][k] = spec.saturatorDrive + 0.25f * bitePositive;
+            w.saturatorGain[v][k] = 1.0f / (voicings[v].saturatorSlope * w.saturatorDrive[v][k]);
+            w.saturatorMix[v][k] = spec.saturatorMix + 0.06f * bitePositive;
+        }
     }
 
     for (int k = 0; k < n; ++k)
@@ -700,9 +709,35 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     for (auto* driven : w.driven)
         tanhStage (driven, C * n);
 
-    // The signals shared by the voicings. The fizz and air saturators keep only the nonlinear part
+    // The inputs of the filters after the fizz, air and bite saturators and of the thump generator,
+    // again with their divisions in a pass of their own. The saturators keep only the nonlinear part
     // of their tanh stage plus a square term, and the thump generator only a square term, so they
     // add harmonics without adding another copy of their band.
+    for (int i = 0; i < C * n; ++i)
+    {
+        const int k = i / C;
+
+        const auto low = w.driven[0][i];
+        w.thumpInput[i] = low * low / w.lowDrive[k];
+
+        const auto fizz = w.driven[1][i];
+        const auto fizzDrive = w.fizzDrive[k];
+        w.fizzSaturationInput[i] = (0.7f * (fizz * fizz) + (fizz - fizzDrive * w.fizzBand[i])) / fizzDrive;
+
+        const auto air = w.driven[2][i];
+        const auto airDrive = w.airDrive[k];
+        w.airSaturationInput[i] = (0.5f * (air * air) + (air - airDrive * w.airBand[i])) / airDrive;
+
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            const auto bite = w.driven[3 + v][i];
+            const auto biteDrive = w.biteDrive[v][k];
+            w.biteSaturationInput[v][i] =
+                (0.45f * (bite * bite) + (bite - biteDrive * w.bite[v][i])) / biteDrive;
+        }
+    }
+
+    // The signals shared by the voicings.
     {
         SectionPair<Lanes> thumpAndAirHigh (fixedFilters, thumpHighPass, fixedFilters, airSaturationHighPass),
             thumpAndAirLow (fixedFilters, thumpLowPass, fixedFilters, airSaturationLowPass);
@@ -713,19 +748,9 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
             const auto& c = controls[k];
             const auto x = at (w.input, k);
 
-            auto u = at (w.driven[0], k);
-            const auto thumpInput = u * u / w.lowDrive[k];
-
-            const auto fizzDrive = w.fizzDrive[k];
-            u = at (w.driven[1], k);
-            const auto fizzSaturation =
-                fizzSaturationBand ((0.7f * (u * u) + (u - fizzDrive * at (w.fizzBand, k))) / fizzDrive);
-
-            const auto airDrive = w.airDrive[k];
-            u = at (w.driven[2], k);
-            const auto airSaturationInput = (0.5f * (u * u) + (u - airDrive * at (w.airBand, k))) / airDrive;
-
-            const auto [thumpHigh, airHigh] = thumpAndAirHigh (thumpInput, airSaturationInput);
+            const auto fizzSaturation = fizzSaturationBand (at (w.fizzSaturationInput, k));
+            const auto [thumpHigh, airHigh] =
+                thumpAndAirHigh (at (w.thumpInput, k), at (w.airSaturationInput, k));
             const auto [thump, airSaturation] = thumpAndAirLow (thumpHigh, airHigh);
             put (w.thump, k, thump);
             put (w.airSaturation, k, airSaturation);
@@ -757,10 +782,8 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
             const auto B = at (w.bite[v], k);
 
             const auto tightened = x + c.tightPositive * (at (w.tightBoost[v], k) - x);
-            const auto biteDrive = w.biteDrive[v][k];
-            const auto u = at (w.driven[3 + v], k);
             const auto [tightDip, biteHigh] =
-                tightDipAndBiteHigh (tightened, (0.45f * (u * u) + (u - biteDrive * B)) / biteDrive);
+                tightDipAndBiteHigh (tightened, at (w.biteSaturationInput[v], k));
             const auto dip = (tightDip - tightened) * spec.tightDipAmount * w.lowDip[k];
 
             const auto fizzCut = at (w.fizzCut, k);
@@ -780,11 +803,7 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
     // Each voicing's equaliser is a chain, so Clean's and Rock's run side by side.
     const auto saturatorInput = [&] (size_t v, int k, Signal z)
-    {
-        const auto& spec = modeSpecs()[v];
-        const auto drive = spec.saturatorDrive + 0.25f * controls[k].bitePositive;
-        return drive * z + spec.saturatorBias;
-    };
+    { return w.saturatorDrive[v][k] * z + modeSpecs()[v].saturatorBias; };
 
     {
         auto& clean = voicings[0].filters;
@@ -833,25 +852,18 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
     for (int k = 0; k < n; ++k)
     {
-        const auto& c = controls[k];
         Signal distortion[numVoicings];
 
         for (size_t v = 0; v < numVoicings; ++v)
-        {
-            const auto drive = modeSpecs()[v].saturatorDrive + 0.25f * c.bitePositive;
-            const auto g = 1.0f / (voicings[v].saturatorSlope * drive);
-            distortion[v] = (at (w.saturated[v], k) - biasTanh[v]) * g - at (w.equalised[v], k);
-        }
+            distortion[v] =
+                (at (w.saturated[v], k) - biasTanh[v]) * w.saturatorGain[v][k] - at (w.equalised[v], k);
 
         const auto [cleanResidual, rockResidual] = cleanAndRockDcBlockers (distortion[0], distortion[1]);
         const Signal residual[] { cleanResidual, rockResidual, modernDcBlocker (distortion[2]) };
         Signal out = Signal {} + 0.0f;
 
         for (size_t v = 0; v < numVoicings; ++v)
-        {
-            const auto mixAmount = modeSpecs()[v].saturatorMix + 0.06f * c.bitePositive;
-            out = out + weights[k][v] * (at (w.equalised[v], k) + residual[v] * mixAmount);
-        }
+            out = out + weights[k][v] * (at (w.equalised[v], k) + residual[v] * w.saturatorMix[v][k]);
 
         put (w.output, k, out);
     }

@@ -207,10 +207,12 @@ private:
         Signal bite[numVoicings], body[numVoicings], tightBoost[numVoicings];
         PerFrame level[numDetectors], biteLevel[numVoicings];
         PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
+        PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
 
         // Arguments of the low, fizz, air and three bite tanh stages, then their results.
         Signal driven[3 + numVoicings];
 
+        Signal thumpInput, fizzSaturationInput, airSaturationInput, biteSaturationInput[numVoicings];
         Signal thump, airSaturation, shared, fizzCut;
         Signal sum[numVoicings], equalised[numVoicings], saturated[numVoicings], output;
     };

@@ -620,7 +620,6 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     {
         SectionPair<Lanes> tightCutAndFizzBoost (fixedFilters, tightCutShelf, fixedFilters, fizzBoostPeak),
             fizzCutAndAirBoost (fixedFilters, fizzCutPeak, fixedFilters, airBoostShelf);
-        Section<Lanes> airCut (fixedFilters, airCutShelf);
 
         for (int k = 0; k < n; ++k)
         {
@@ -631,7 +630,6 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
             put (w.fizzBoost, k, fizzBoost);
             put (w.fizzCutPeak, k, fizzCut);
             put (w.airBoost, k, airBoost);
-            put (w.airCut, k, airCut (x));
         }
     }
 
@@ -639,7 +637,6 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     {
         auto& f = voicings[v].filters;
         SectionPair<Lanes> biteAndBody (f, biteBandPass, f, bodyBandPass);
-        Section<Lanes> shelf (f, tightShelf), peak (f, tightPeak);
 
         for (int k = 0; k < n; ++k)
         {
@@ -647,7 +644,26 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
             const auto [bite, body] = biteAndBody (x, x);
             put (w.bite[v], k, bite);
             put (w.body[v], k, body);
-            put (w.tightBoost[v], k, peak (shelf (x)));
+        }
+    }
+
+    // The Tight boost of each voicing is a chain of two sections, so Clean's and Rock's run side by side.
+    {
+        auto& clean = voicings[0].filters;
+        auto& rock = voicings[1].filters;
+        auto& modern = voicings[2].filters;
+        SectionPair<Lanes> shelves (clean, tightShelf, rock, tightShelf),
+            peaks (clean, tightPeak, rock, tightPeak);
+        Section<Lanes> modernShelf (modern, tightShelf), modernPeak (modern, tightPeak);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            const auto [cleanShelf, rockShelf] = shelves (x, x);
+            const auto [cleanBoost, rockBoost] = peaks (cleanShelf, rockShelf);
+            put (w.tightBoost[0], k, cleanBoost);
+            put (w.tightBoost[1], k, rockBoost);
+            put (w.tightBoost[2], k, modernPeak (modernShelf (x)));
         }
     }
 
@@ -737,18 +753,20 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         }
     }
 
-    // The signals shared by the voicings.
+    // The signals shared by the voicings. The Air cut works on the input alone but runs here, beside
+    // the filter after the fizz saturator, so that in mono the two share a register.
     {
         SectionPair<Lanes> thumpAndAirHigh (fixedFilters, thumpHighPass, fixedFilters, airSaturationHighPass),
             thumpAndAirLow (fixedFilters, thumpLowPass, fixedFilters, airSaturationLowPass);
-        Section<Lanes> fizzSaturationBand (fixedFilters, fizzSaturationBandPass);
+        SectionPair<Lanes> fizzSaturationAndAirCut (
+            fixedFilters, fizzSaturationBandPass, fixedFilters, airCutShelf);
 
         for (int k = 0; k < n; ++k)
         {
             const auto& c = controls[k];
             const auto x = at (w.input, k);
 
-            const auto fizzSaturation = fizzSaturationBand (at (w.fizzSaturationInput, k));
+            const auto [fizzSaturation, airCut] = fizzSaturationAndAirCut (at (w.fizzSaturationInput, k), x);
             const auto [thumpHigh, airHigh] =
                 thumpAndAirHigh (at (w.thumpInput, k), at (w.airSaturationInput, k));
             const auto [thump, airSaturation] = thumpAndAirLow (thumpHigh, airHigh);
@@ -757,10 +775,11 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
             const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
 
-            put (w.shared, k,
+            put (w.shared,
+                 k,
                  (0.35f * fizzSaturation + (at (w.fizzBoost, k) - x)) * c.fizzPositive
                      + (at (w.tightCut, k) - x) * c.tightNegative + (fizzCutPeakOut - x) * c.fizzNegative
-                     + (at (w.airBoost, k) - x) * c.airPositive + (at (w.airCut, k) - x) * c.airNegative);
+                     + (at (w.airBoost, k) - x) * c.airPositive + (airCut - x) * c.airNegative);
 
             put (w.fizzCut, k, x + c.fizzNegative * (fizzCutPeakOut - x));
         }

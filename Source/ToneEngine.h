@@ -203,7 +203,7 @@ private:
         using PerFrame = float[maxFrames];
 
         Signal input, lowBand, presenceBand, fizzBand, airBand;
-        Signal tightCut, fizzBoost, fizzCutPeak, airBoost, airCut;
+        Signal tightCut, fizzBoost, fizzCutPeak, airBoost;
         Signal bite[numVoicings], body[numVoicings], tightBoost[numVoicings];
         PerFrame level[numDetectors], biteLevel[numVoicings];
         PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];

@@ -234,7 +234,9 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
 
         // The kernel takes the frames a stretch at a time, each with its own controls and weights. A
         // smoother at rest returns its target and stays as it is, so while the tone and voicing smoothers
-        // rest their frames repeat the previous values instead of working them out again.
+        // rest their frames repeat the previous values instead of working them out again. Targets only
+        // change between blocks, so the frames where a group of smoothers moves come first in a stretch
+        // and the rest are filled at once.
         Kestrel::Controls controls;
         std::array<float, Kestrel::numVoicings> weights {};
         const auto toneMoving = [this]
@@ -253,30 +255,31 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
             const int stretchLength = std::min (numFrames - first, toneStretchLength);
             std::array<Kestrel::Controls, toneStretchLength> stretchControls;
             std::array<std::array<float, Kestrel::numVoicings>, toneStretchLength> stretchWeights;
+            int k = 0;
 
-            for (int k = 0; k < stretchLength; ++k)
+            for (; k < stretchLength && ((first == 0 && k == 0) || toneMoving()); ++k)
             {
-                if ((first == 0 && k == 0) || toneMoving())
-                {
-                    const float tight = tightSmoother.getNextValue();
-                    const float body = bodySmoother.getNextValue();
-                    const float bite = biteSmoother.getNextValue();
-                    const float fizz = fizzSmoother.getNextValue();
-                    const float air = airSmoother.getNextValue();
-                    controls = Kestrel::Controls::fromToneValues (tight, body, bite, fizz, air);
-                }
-
-                if ((first == 0 && k == 0) || voicingMoving())
-                {
-                    const float clean = voicingWeightSmoothers[0].getNextValue();
-                    const float rock = voicingWeightSmoothers[1].getNextValue();
-                    const float modern = voicingWeightSmoothers[2].getNextValue();
-                    weights = Kestrel::normaliseVoicingWeights (clean, rock, modern);
-                }
-
+                const float tight = tightSmoother.getNextValue();
+                const float body = bodySmoother.getNextValue();
+                const float bite = biteSmoother.getNextValue();
+                const float fizz = fizzSmoother.getNextValue();
+                const float air = airSmoother.getNextValue();
+                controls = Kestrel::Controls::fromToneValues (tight, body, bite, fizz, air);
                 stretchControls[(size_t) k] = controls;
+            }
+
+            std::fill (stretchControls.begin() + k, stretchControls.begin() + stretchLength, controls);
+
+            for (k = 0; k < stretchLength && ((first == 0 && k == 0) || voicingMoving()); ++k)
+            {
+                const float clean = voicingWeightSmoothers[0].getNextValue();
+                const float rock = voicingWeightSmoothers[1].getNextValue();
+                const float modern = voicingWeightSmoothers[2].getNextValue();
+                weights = Kestrel::normaliseVoicingWeights (clean, rock, modern);
                 stretchWeights[(size_t) k] = weights;
             }
+
+            std::fill (stretchWeights.begin() + k, stretchWeights.begin() + stretchLength, weights);
 
             toneKernel (toneEngine,
                         left + first,

@@ -679,10 +679,10 @@ TEST (Controls, AllZeroWhenEveryToneValueIsZero)
     expectControls (Controls::fromToneValues (0.0f, 0.0f, 0.0f, 0.0f, 0.0f), {}, 0.0f, "zero");
 }
 
-TEST (Controls, NegativeHalvesAreExactlyTheFormulaForEveryToneValue)
+TEST (Controls, SignedHalvesAreExactlyTheFormulaForEveryToneValue)
 {
-    // The negative halves are clamp(-v / 12, 0, 1) to the bit, for floats of either sign up to 13 (a
-    // stride through every binade), whatever shortcut computes them.
+    // The halves are clamp(v / 12, 0, 1) and clamp(-v / 12, 0, 1) to the bit, for floats of either sign
+    // up to 13 (a stride through every binade), whatever shortcut computes them.
     int checked = 0;
     uint32_t limit;
     const float thirteen = 13.0f;
@@ -696,11 +696,15 @@ TEST (Controls, NegativeHalvesAreExactlyTheFormulaForEveryToneValue)
             float v;
             std::memcpy (&v, &signedBits, sizeof (v));
 
-            const auto expected = std::clamp (-v / 12.0f, 0.0f, 1.0f);
-            const auto c = Controls::fromToneValues (v, 0.0f, 0.0f, v, v);
-            ASSERT_EQ (std::memcmp (&c.tightNegative, &expected, sizeof (float)), 0) << v;
-            ASSERT_EQ (std::memcmp (&c.fizzNegative, &expected, sizeof (float)), 0) << v;
-            ASSERT_EQ (std::memcmp (&c.airNegative, &expected, sizeof (float)), 0) << v;
+            const auto positive = std::clamp (v / 12.0f, 0.0f, 1.0f);
+            const auto negative = std::clamp (-v / 12.0f, 0.0f, 1.0f);
+            const auto c = Controls::fromToneValues (v, 0.0f, v, v, v);
+
+            for (const auto* half : { &c.tightPositive, &c.bitePositive, &c.fizzPositive, &c.airPositive })
+                ASSERT_EQ (std::memcmp (half, &positive, sizeof (float)), 0) << v;
+
+            for (const auto* half : { &c.tightNegative, &c.fizzNegative, &c.airNegative })
+                ASSERT_EQ (std::memcmp (half, &negative, sizeof (float)), 0) << v;
             ++checked;
         }
     }

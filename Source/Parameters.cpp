@@ -18,7 +18,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { power, versionHint }, "Power", true));
+    layout.add (
+        std::make_unique<juce::AudioParameterBool> (juce::ParameterID { power, versionHint }, "Power", true));
     layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { mode, versionHint },
                                                               "Mode",
                                                               juce::StringArray { "Clean", "Rock", "Modern" },

@@ -19,7 +19,8 @@ inline constexpr const char* mix = "mix";
 inline constexpr const char* output = "output";
 
 // Creation order: it fixes the parameters' indices in the host and the order listeners are registered.
-inline constexpr std::array<const char*, 11> all { power, mode, tight, body, bite, fizz, air, width, room, mix, output };
+inline constexpr std::array<const char*, 11> all { power, mode,  tight, body, bite,  fizz,
+                                                   air,   width, room,  mix,  output };
 
 inline constexpr int versionHint = 1;
 } // namespace ParamIds

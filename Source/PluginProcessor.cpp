@@ -7,7 +7,9 @@ KestrelAudioProcessor::KestrelAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameterState (*this, nullptr, "PARAMETERS", createParameterLayout())
-    , parameterIds { "power", "mode", "tight", "body", "bite", "fizz", "air", "width", "room", "mix", "output" }
+    , parameterIds {
+        "power", "mode", "tight", "body", "bite", "fizz", "air", "width", "room", "mix", "output"
+    }
 {
     raw.power = parameterState.getRawParameterValue (ParamIds::power);
     raw.mode = parameterState.getRawParameterValue (ParamIds::mode);

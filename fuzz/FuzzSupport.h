@@ -27,7 +27,7 @@ inline KestrelAudioProcessor* processor = nullptr;
 
 inline void require (bool condition, const char* what)
 {
-    if (!condition)
+    if (! condition)
         fail (what);
 }
 
@@ -90,9 +90,9 @@ inline void checkInvariants (KestrelAudioProcessor& p)
     const float width = p.savedWindowWidth, height = p.savedWindowHeight;
     require (std::isfinite (width) && width > 0.0f && std::isfinite (height) && height > 0.0f, "usable size");
 
-    require (!p.restoringState, "restore finished");
-    require (!p.undoHistoryClearRequested, "history clear carried out on the message thread");
-    require (!p.isSuspended(), "processing resumed");
+    require (! p.restoringState, "restore finished");
+    require (! p.undoHistoryClearRequested, "history clear carried out on the message thread");
+    require (! p.isSuspended(), "processing resumed");
 }
 
 // One undo step, so that each input can show whether it kept or cleared the history.

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     auto& p = *processor;
 
-    if (!presetFile.replaceWithData (data, size))
+    if (! presetFile.replaceWithData (data, size))
         fail ("writing the preset file");
 
     // The history would otherwise grow by one step per loaded file.
@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     require (p.parameterState.getRawParameterValue ("output")->load() == outputBefore, "Output is kept");
 
-    if (!loaded)
+    if (! loaded)
     {
         require (stateOf (p) == before, "a file that cannot be loaded changes nothing");
-        require (p.undoManager.getNumActionsInCurrentTransaction() == 1 && !p.canRedo(), "no step recorded");
+        require (p.undoManager.getNumActionsInCurrentTransaction() == 1 && ! p.canRedo(), "no step recorded");
         return 0;
     }
 
-    require (p.getCurrentPresetName() == "Fuzz" && p.isCurrentPresetUser() && !p.presetModified,
+    require (p.getCurrentPresetName() == "Fuzz" && p.isCurrentPresetUser() && ! p.presetModified,
              "the loaded preset is current");
     return 0;
 }

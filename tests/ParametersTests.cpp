@@ -116,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P (AllKinds,
                                            SetCase { "mode", 7.0f, 2.0f },
                                            SetCase { "power", 0.0f, 0.0f },
                                            SetCase { "power", 1.0f, 1.0f }),
-                          [] (const testing::TestParamInfo<SetCase>& caseInfo)
-                          { return std::string (caseInfo.param.id) + "_" + std::to_string (caseInfo.index); });
+                          [] (const testing::TestParamInfo<SetCase>& caseInfo) {
+                              return std::string (caseInfo.param.id) + "_" + std::to_string (caseInfo.index);
+                          });
 
 TEST (SetParamValueBehaviour, UnknownIdChangesNothing)
 {

@@ -48,7 +48,8 @@ TEST (ProcessorShell, ProductRecordHoldsTheProductFacts)
     EXPECT_EQ (info.maximumWidth, 1700.0f);
 
     KestrelAudioProcessor processor;
-    for (const auto* copy : std::array<const AppInfo*, 2> { &processor.appInfo, &processor.presetManager.appInfo })
+    for (const auto* copy :
+         std::array<const AppInfo*, 2> { &processor.appInfo, &processor.presetManager.appInfo })
     {
         EXPECT_EQ (copy->productName, info.productName);
         EXPECT_EQ (copy->version, info.version);

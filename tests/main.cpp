@@ -21,7 +21,6 @@ class AssertionFailingLogger : public juce::Logger
     }
 };
 
-
 // Every test process gets a home and configuration folder of its own, so presets and preferences
 // written by a test never reach the real user's folders or another test.
 void useTemporaryHome()

@@ -40,12 +40,12 @@ int64_t orderedBits (float x)
 
 struct Tally
 {
-    std::atomic<int64_t> worst{ 0 };
-    std::atomic<uint64_t> notCorrectlyRounded{ 0 };
-    std::atomic<uint64_t> variantsDisagree{ 0 };
-    std::atomic<uint64_t> settledInQuad{ 0 };
-    std::atomic<uint64_t> unresolved{ 0 };
-    std::atomic<uint32_t> worstInput{ 0 };
+    std::atomic<int64_t> worst { 0 };
+    std::atomic<uint64_t> notCorrectlyRounded { 0 };
+    std::atomic<uint64_t> variantsDisagree { 0 };
+    std::atomic<uint64_t> settledInQuad { 0 };
+    std::atomic<uint64_t> unresolved { 0 };
+    std::atomic<uint32_t> worstInput { 0 };
 };
 
 // Distance of y from the halfway point between its rounding f and f's neighbour on y's side,
@@ -123,7 +123,7 @@ void checkRange (uint64_t first, uint64_t last, Tally& tally)
             ++tally.notCorrectlyRounded;
             auto worst = tally.worst.load();
 
-            while (distance > worst && !tally.worst.compare_exchange_weak (worst, distance))
+            while (distance > worst && ! tally.worst.compare_exchange_weak (worst, distance))
             {
             }
 
@@ -145,7 +145,7 @@ int main()
     const auto numThreads = std::max (1u, std::thread::hardware_concurrency());
     constexpr uint64_t total = UINT64_C (1) << 32;
     constexpr uint64_t chunk = UINT64_C (1) << 22;
-    std::atomic<uint64_t> next{ 0 };
+    std::atomic<uint64_t> next { 0 };
     std::vector<std::thread> threads;
 
     for (unsigned t = 0; t < numThreads; ++t)

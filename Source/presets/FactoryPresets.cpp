@@ -11,7 +11,7 @@ struct FactoryPreset
     std::array<float, 9> values;
 };
 
-constexpr std::array<FactoryPreset, 18> factoryPresets{ {
+constexpr std::array<FactoryPreset, 18> factoryPresets { {
     { "Studio Tight", { 0, 3.0f, 1.0f, 2.5f, -4.0f, 1.0f, 104, 14, 78 } },
     { "Full Stack", { 1, 2.5f, 3.5f, 5.0f, -3.0f, 0.0f, 114, 20, 74 } },
     { "Chugs", { 2, 4.5f, 1.0f, 6.0f, -4.5f, -0.5f, 96, 8, 82 } },
@@ -33,7 +33,7 @@ constexpr std::array<FactoryPreset, 18> factoryPresets{ {
 } };
 
 // Accepted when applying but not listed: other names for two of the presets.
-constexpr std::array<std::pair<const char*, const char*>, 2> otherNames{ {
+constexpr std::array<std::pair<const char*, const char*>, 2> otherNames { {
     { "Rock Stack", "Full Stack" },
     { "Modern Chugs", "Chugs" },
 } };

@@ -42,11 +42,11 @@ void keepUnnamedParameters (juce::AudioProcessorValueTreeState& parameters,
 
             named = true;
 
-            if (!child.hasProperty (valueProperty))
+            if (! child.hasProperty (valueProperty))
                 child.setProperty (valueProperty, current, nullptr);
         }
 
-        if (!named)
+        if (! named)
             tree.appendChild (
                 juce::ValueTree ("PARAM", { { idProperty, parameterId }, { valueProperty, current } }),
                 nullptr);
@@ -56,7 +56,7 @@ void keepUnnamedParameters (juce::AudioProcessorValueTreeState& parameters,
 
 void KestrelAudioProcessor::restoreFullState (const juce::ValueTree& tree, bool restorePresetInfo)
 {
-    if (!tree.isValid())
+    if (! tree.isValid())
         return;
 
     // Held for the whole restore so that no audio block sees a half-restored parameter set.

@@ -45,10 +45,10 @@ bool writeWholeFile (const juce::File& file, const juce::MemoryBlock& text)
 {
     juce::FileOutputStream out (file, 0);
 
-    if (!out.openedOk())
+    if (! out.openedOk())
         return false;
 
-    if (!out.write (text.getData(), text.getSize()))
+    if (! out.write (text.getData(), text.getSize()))
         return false;
 
     out.flush();
@@ -71,10 +71,10 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
 {
     const auto folder = getPresetDirectory();
 
-    if (!folder.isDirectory())
+    if (! folder.isDirectory())
         folder.createDirectory();
 
-    if (!state.isValid())
+    if (! state.isValid())
         return false;
 
     const auto xml = state.createXml();
@@ -89,7 +89,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     // Hidden and not ending in ".xml": a file left behind by a crash is never listed as a preset.
     const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
 
-    if (!writeWholeFile (temporary, text.getMemoryBlock()) || !moveIntoPlace (temporary, target))
+    if (! writeWholeFile (temporary, text.getMemoryBlock()) || ! moveIntoPlace (temporary, target))
     {
         temporary.deleteFile();
         return false;
@@ -102,7 +102,7 @@ juce::StringArray PresetManager::getUserPresetNames() const
 {
     const auto folder = getPresetDirectory();
 
-    if (!folder.isDirectory())
+    if (! folder.isDirectory())
         return {};
 
     juce::StringArray names;
@@ -119,7 +119,7 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
     const auto oldFile = getPresetFile (oldName);
     const auto newFile = getPresetFile (newName);
 
-    if (!oldFile.existsAsFile() || newName.trim().isEmpty() || newFile.existsAsFile())
+    if (! oldFile.existsAsFile() || newName.trim().isEmpty() || newFile.existsAsFile())
         return false;
 
     return oldFile.moveFileTo (newFile);

@@ -8,7 +8,7 @@ juce::StringArray KestrelAudioProcessor::getUserPresetNames() const
 
 bool KestrelAudioProcessor::saveUserPreset (const juce::String& name)
 {
-    if (!presetManager.savePreset (name, parameterState.copyState()))
+    if (! presetManager.savePreset (name, parameterState.copyState()))
         return false;
 
     setCurrentPresetInfo (name, true, false);
@@ -49,7 +49,7 @@ void keepCurrentOutput (juce::ValueTree& newState, const juce::ValueTree& curren
     {
         auto newOutput = newState.getChildWithProperty (idProperty, outputId.toString());
 
-        if (!newOutput.isValid())
+        if (! newOutput.isValid())
             newState.appendChild (currentOutput.createCopy(), nullptr);
         else if (newOutput != currentOutput)
             newOutput.copyPropertiesFrom (currentOutput, nullptr);
@@ -78,12 +78,12 @@ bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
 {
     const auto file = presetManager.getPresetFile (name);
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return false;
 
     const auto parsed = StateReader::parseXmlFile (file);
 
-    if (!parsed.isValid())
+    if (! parsed.isValid())
         return false;
 
     beginUndoTransaction ("Load User Preset");
@@ -102,7 +102,7 @@ bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
     const auto file = presetManager.getPresetFile (name);
 
-    if (!file.existsAsFile() || !file.deleteFile())
+    if (! file.existsAsFile() || ! file.deleteFile())
         return false;
 
     if (isCurrentUserPreset (*this, name))
@@ -113,7 +113,7 @@ bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 
 bool KestrelAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
-    if (!presetManager.renamePreset (oldName, newName))
+    if (! presetManager.renamePreset (oldName, newName))
         return false;
 
     if (isCurrentUserPreset (*this, oldName))

@@ -95,7 +95,7 @@ size_t entityLength (const char* s, size_t remaining)
         if (startsWithIgnoringCase (s, remaining, name))
             return std::strlen (name);
 
-    if (!startsWith (s, remaining, "&#"))
+    if (! startsWith (s, remaining, "&#"))
         return 0;
 
     const bool hex = remaining > 2 && (s[2] == 'x' || s[2] == 'X');
@@ -118,7 +118,7 @@ size_t entityLength (const char* s, size_t remaining)
         value = value * (hex ? 16u : 10u) + (juce::uint64) digit;
     }
 
-    if (i == firstDigit || i >= remaining || s[i] != ';' || !isAllowedCodePoint (value))
+    if (i == firstDigit || i >= remaining || s[i] != ';' || ! isAllowedCodePoint (value))
         return 0;
 
     return i + 1;
@@ -164,7 +164,7 @@ bool hasRepeatedPropertyNames (const juce::ValueTree& tree)
     std::set<juce::Identifier> names;
 
     for (int i = 0; i < tree.getNumProperties(); ++i)
-        if (!names.insert (tree.getPropertyName (i)).second)
+        if (! names.insert (tree.getPropertyName (i)).second)
             return true;
 
     for (const auto& child : tree)
@@ -183,7 +183,7 @@ void removeNonFiniteValues (juce::ValueTree& tree)
     {
         const auto child = tree.getChild (i);
 
-        if (child.hasProperty (valueId) && !std::isfinite ((float) child.getProperty (valueId)))
+        if (child.hasProperty (valueId) && ! std::isfinite ((float) child.getProperty (valueId)))
             tree.removeChild (i, nullptr);
     }
 }
@@ -241,8 +241,8 @@ bool isSafeXmlText (const char* text, size_t numBytes)
                 return false;
 
             // A document type would bring in the parser's entity expansion.
-            if (startsWith (text + i, remaining, "<!") && !startsWith (text + i, remaining, "<!--")
-                && !startsWith (text + i, remaining, "<![CDATA["))
+            if (startsWith (text + i, remaining, "<!") && ! startsWith (text + i, remaining, "<!--")
+                && ! startsWith (text + i, remaining, "<![CDATA["))
                 return false;
         }
     }
@@ -254,7 +254,7 @@ juce::ValueTree parseXmlText (const char* text, size_t numBytes)
 {
     const auto length = lengthUpToZero (text, numBytes);
 
-    if (length == 0 || !isSafeXmlText (text, length))
+    if (length == 0 || ! isSafeXmlText (text, length))
         return {};
 
     auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
@@ -265,7 +265,7 @@ juce::ValueTree parseXmlText (const char* text, size_t numBytes)
     removeTextElements (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (!tree.isValid() || hasRepeatedPropertyNames (tree))
+    if (! tree.isValid() || hasRepeatedPropertyNames (tree))
         return {};
 
     removeNonFiniteValues (tree);
@@ -294,7 +294,7 @@ juce::ValueTree parseXmlFile (const juce::File& file)
 {
     juce::FileInputStream in (file);
 
-    if (!in.openedOk())
+    if (! in.openedOk())
         return {};
 
     juce::MemoryBlock data;

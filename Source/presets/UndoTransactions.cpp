@@ -38,7 +38,7 @@ public:
 private:
     bool restore (const juce::ValueTree& state)
     {
-        if (!state.isValid())
+        if (! state.isValid())
             return false;
 
         const bool wasSuppressed = owner->suppressPresetModified.exchange (true);
@@ -59,7 +59,7 @@ void KestrelAudioProcessor::clearUndoHistoryIfRequested()
     if (restoringState)
         return;
 
-    if (!undoHistoryClearRequested.exchange (false))
+    if (! undoHistoryClearRequested.exchange (false))
         return;
 
     undoSnapshot = {};
@@ -81,14 +81,14 @@ void KestrelAudioProcessor::beginUndoTransaction (const juce::String& name)
 
 void KestrelAudioProcessor::commitUndoTransactionIfNeeded()
 {
-    if (undoHistoryClearRequested || restoringState || !undoTransactionOpen)
+    if (undoHistoryClearRequested || restoringState || ! undoTransactionOpen)
         return;
 
     const auto before = undoSnapshot.createCopy();
     undoSnapshot = {};
     undoTransactionOpen = false;
 
-    if (!before.isValid())
+    if (! before.isValid())
         return;
 
     const auto after = createFullState().createCopy();
@@ -103,19 +103,19 @@ void KestrelAudioProcessor::endUndoTransaction()
 {
     clearUndoHistoryIfRequested();
 
-    if (!restoringState)
+    if (! restoringState)
         commitUndoTransactionIfNeeded();
 }
 
 //==============================================================================
 bool KestrelAudioProcessor::canUndo() const
 {
-    return !undoHistoryClearRequested && !restoringState && undoManager.canUndo();
+    return ! undoHistoryClearRequested && ! restoringState && undoManager.canUndo();
 }
 
 bool KestrelAudioProcessor::canRedo() const
 {
-    return !undoHistoryClearRequested && !restoringState && undoManager.canRedo();
+    return ! undoHistoryClearRequested && ! restoringState && undoManager.canRedo();
 }
 
 namespace

@@ -35,7 +35,10 @@ namespace
 constexpr size_t atomBufferBytes = 16384;
 }
 
-Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginUri, double sampleRate, int maxBlock)
+Lv2Host::Lv2Host (const std::string& bundleDirectory,
+                  const std::string& pluginUri,
+                  double sampleRate,
+                  int maxBlock)
     : world (std::make_unique<World>())
     , maxBlockSize (maxBlock)
 {
@@ -60,8 +63,12 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
         return;
     }
 
-    w.mapData = { this, [] (LV2_URID_Map_Handle h, const char* u) -> LV2_URID { return static_cast<Lv2Host*> (h)->map (u); } };
-    w.unmapData = { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<Lv2Host*> (h)->unmap (id); } };
+    w.mapData = { this, [] (LV2_URID_Map_Handle h, const char* u) -> LV2_URID {
+                     return static_cast<Lv2Host*> (h)->map (u);
+                 } };
+    w.unmapData = { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) {
+                       return static_cast<Lv2Host*> (h)->unmap (id);
+                   } };
     w.mapFeature = { LV2_URID__map, &w.mapData };
     w.unmapFeature = { LV2_URID__unmap, &w.unmapData };
 
@@ -71,6 +78,7 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
     w.sampleRate = (float) sampleRate;
 
     const auto intType = map (LV2_ATOM__Int);
+    // clang-format off
     w.options = {
         { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &w.minBlock },
         { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &w.maxBlock },
@@ -79,6 +87,7 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
         { LV2_OPTIONS_INSTANCE, 0, map (LV2_PARAMETERS__sampleRate), sizeof (float), map (LV2_ATOM__Float), &w.sampleRate },
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
     };
+    // clang-format on
     w.optionsFeature = { LV2_OPTIONS__options, w.options.data() };
     w.boundedBlockFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     w.features = { &w.mapFeature, &w.unmapFeature, &w.optionsFeature, &w.boundedBlockFeature, nullptr };
@@ -115,9 +124,8 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
         else if (lilv_port_is_a (w.plugin, port, atomClass))
         {
             (isInput ? atomInputPort : atomOutputPort) = (int) index;
-            lilv_instance_connect_port (lilvInstance,
-                                        index,
-                                        isInput ? atomInputBuffer.data() : atomOutputBuffer.data());
+            lilv_instance_connect_port (
+                lilvInstance, index, isInput ? atomInputBuffer.data() : atomOutputBuffer.data());
         }
         else if (lilv_port_is_a (w.plugin, port, controlClass))
         {
@@ -128,9 +136,11 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory, const std::string& pluginU
 
             // The latency port is the control output designated lv2:latency.
             LilvNode* designation = lilv_port_get (w.plugin, port, designationPredicate);
-            const bool reportsLatency = designation != nullptr && lilv_node_equals (designation, latencyDesignation);
+            const bool reportsLatency =
+                designation != nullptr && lilv_node_equals (designation, latencyDesignation);
             lilv_node_free (designation);
-            lilv_instance_connect_port (lilvInstance, index, reportsLatency ? &latency : &controlValues[index]);
+            lilv_instance_connect_port (
+                lilvInstance, index, reportsLatency ? &latency : &controlValues[index]);
         }
     }
 

@@ -11,7 +11,10 @@
 class Lv2Host
 {
 public:
-    Lv2Host (const std::string& bundleDirectory, const std::string& pluginUri, double sampleRate, int maxBlockSize);
+    Lv2Host (const std::string& bundleDirectory,
+             const std::string& pluginUri,
+             double sampleRate,
+             int maxBlockSize);
     ~Lv2Host();
 
     Lv2Host (const Lv2Host&) = delete;

@@ -72,10 +72,10 @@ TEST (HostedLv2, RendersLikeTheProcessorAndReportsItsLatency)
     reference.prepareToPlay (sampleRate, block);
 
     // Both get the values before their first block, so both ramp to them alike.
-    const std::vector<ParameterSetting> edited{ { "mode", 0.0f },   { "tight", 7.5f }, { "body", -2.0f },
-                                                { "bite", -9.0f },  { "fizz", 11.0f }, { "air", -6.0f },
-                                                { "width", 40.0f }, { "room", 85.0f }, { "mix", 55.0f },
-                                                { "output", 4.5f } };
+    const std::vector<ParameterSetting> edited { { "mode", 0.0f },   { "tight", 7.5f }, { "body", -2.0f },
+                                                 { "bite", -9.0f },  { "fizz", 11.0f }, { "air", -6.0f },
+                                                 { "width", 40.0f }, { "room", 85.0f }, { "mix", 55.0f },
+                                                 { "output", 4.5f } };
     for (const auto& s : edited)
         host.setParameter (parameterUri (s.id), s.value);
     setParameters (reference, edited);

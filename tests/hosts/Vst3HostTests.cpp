@@ -85,7 +85,6 @@ TEST (HostedVst3, ExposesTheElevenParametersInOrderWithDefaults)
         EXPECT_NEAR (p->getValue(), expected.normalisedDefault, 1e-6f);
         EXPECT_EQ (p->getCurrentValueAsText(), expected.defaultText);
         EXPECT_TRUE (p->isAutomatable());
-
     }
 }
 
@@ -109,7 +108,9 @@ TEST (HostedVst3, StateSavedByOneInstanceRestoresIntoAnother)
     ASSERT_NE (first, nullptr);
     ASSERT_NE (second, nullptr);
 
-    const std::array<float, 11> edited { 0.0f, 1.0f, 0.2f, 0.9f, 0.35f, 0.1f, 0.8f, 0.75f, 0.6f, 0.45f, 0.3f };
+    const std::array<float, 11> edited {
+        0.0f, 1.0f, 0.2f, 0.9f, 0.35f, 0.1f, 0.8f, 0.75f, 0.6f, 0.45f, 0.3f
+    };
     for (size_t i = 0; i < edited.size(); ++i)
         first->getParameters()[(int) i]->setValueNotifyingHost (edited[i]);
 
@@ -240,7 +241,10 @@ private:
 // The hosted parameters reach the plug-in with the first block, so both play one block and are then
 // prepared again into the same settled state. The framework's VST3 hosting reads the latency when it
 // activates the plug-in, before the plug-in prepares, so the latency shows after the second activation.
-void prepareBoth (KestrelAudioProcessor& reference, juce::AudioPluginInstance& hosted, double sampleRate, int block)
+void prepareBoth (KestrelAudioProcessor& reference,
+                  juce::AudioPluginInstance& hosted,
+                  double sampleRate,
+                  int block)
 {
     LatencyRestartAssertionFilter filter;
 

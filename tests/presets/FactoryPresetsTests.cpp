@@ -9,7 +9,7 @@ struct FactoryCase
 };
 
 // Written down from the preset sheet, independently of the source.
-const std::vector<FactoryCase> factoryTable{
+const std::vector<FactoryCase> factoryTable {
     { "Studio Tight", { 0, 3, 1, 2.5f, -4, 1, 104, 14, 78 } },
     { "Full Stack", { 1, 2.5f, 3.5f, 5, -3, 0, 114, 20, 74 } },
     { "Chugs", { 2, 4.5f, 1, 6, -4.5f, -0.5f, 96, 8, 82 } },
@@ -30,8 +30,8 @@ const std::vector<FactoryCase> factoryTable{
     { "Mix Ready", { 2, -2, -2.5f, 1.5f, -3, 1.5f, 106, 4, 70 } },
 };
 
-const std::array<const char*, 9> presetIds{ "mode", "tight", "body", "bite", "fizz",
-                                            "air",  "width", "room", "mix" };
+const std::array<const char*, 9> presetIds { "mode", "tight", "body", "bite", "fizz",
+                                             "air",  "width", "room", "mix" };
 
 const FactoryCase& row (const char* name)
 {
@@ -85,11 +85,11 @@ TEST (FactoryPresets, OtherNamesAndUnknownNames)
         const char* currentName;
     };
 
-    for (const auto& c : { Case{ "Rock Stack", "Full Stack", "Rock Stack" },
-                           Case{ "Modern Chugs", "Chugs", "Modern Chugs" },
-                           Case{ "full stack", "Amp Finish", "full stack" },
-                           Case{ "", "Amp Finish", "Presets" },
-                           Case{ "Nonexistent", "Amp Finish", "Nonexistent" } })
+    for (const auto& c : { Case { "Rock Stack", "Full Stack", "Rock Stack" },
+                           Case { "Modern Chugs", "Chugs", "Modern Chugs" },
+                           Case { "full stack", "Amp Finish", "full stack" },
+                           Case { "", "Amp Finish", "Presets" },
+                           Case { "Nonexistent", "Amp Finish", "Nonexistent" } })
     {
         SCOPED_TRACE (c.name);
         KestrelAudioProcessor processor;

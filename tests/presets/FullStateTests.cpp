@@ -5,7 +5,7 @@
 TEST (FullState, RoundTripBetweenTwoProcessorsCarriesEverything)
 {
     KestrelAudioProcessor first;
-    const std::vector<std::pair<const char*, float>> edits{
+    const std::vector<std::pair<const char*, float>> edits {
         { "power", 0.0f },  { "mode", 2.0f },  { "tight", -4.5f },  { "body", 7.25f },
         { "bite", -12.0f }, { "fizz", 11.5f }, { "air", 0.01f },    { "width", 35.5f },
         { "room", 99.9f },  { "mix", 12.3f },  { "output", -6.5f },
@@ -74,8 +74,8 @@ TEST (FullState, MissingPropertiesFallBackToNoPresetAndTheCurrentSize)
         EXPECT_FLOAT_EQ (plainValue (processor, "tight"), 3.0f)
             << "a parameter the tree lacks keeps its value";
         EXPECT_EQ (processor.getCurrentPresetName(), restorePresetInfo ? "Presets" : "Mine");
-        EXPECT_EQ (processor.isCurrentPresetUser(), !restorePresetInfo);
-        EXPECT_EQ ((bool) processor.presetModified, !restorePresetInfo);
+        EXPECT_EQ (processor.isCurrentPresetUser(), ! restorePresetInfo);
+        EXPECT_EQ ((bool) processor.presetModified, ! restorePresetInfo);
         EXPECT_FLOAT_EQ (processor.savedWindowWidth, 900.0f);
         EXPECT_FLOAT_EQ (processor.savedWindowHeight, 560.0f);
         EXPECT_TRUE (processor.savedWindowSizeSet);
@@ -89,12 +89,12 @@ TEST (FullState, UnusableRememberedSizeClearsTheFlagAndKeepsTheStoredSize)
         juce::var width, height;
     };
 
-    for (const auto& c : { Case{ 0.0, 600.0 },
-                           Case{ 800.0, -1.0 },
-                           Case{ "nan", 600.0 },
-                           Case{ 800.0, "inf" },
-                           Case{ "1e999", 600.0 },
-                           Case{ "wide", 600.0 } })
+    for (const auto& c : { Case { 0.0, 600.0 },
+                           Case { 800.0, -1.0 },
+                           Case { "nan", 600.0 },
+                           Case { 800.0, "inf" },
+                           Case { "1e999", 600.0 },
+                           Case { "wide", 600.0 } })
     {
         SCOPED_TRACE (c.width.toString() + " x " + c.height.toString());
         KestrelAudioProcessor processor;

@@ -17,7 +17,7 @@ TEST_F (PresetManagerTest, PresetsLiveInTheVersionedFolderOfTheUsersConfigFolder
 
 TEST_F (PresetManagerTest, NamesBecomeSafeFileNames)
 {
-    const std::vector<std::pair<juce::String, juce::String>> cases{
+    const std::vector<std::pair<juce::String, juce::String>> cases {
         { "  My Preset  ", "My Preset.xml" },
         { "Rock/Metal: 2", "RockMetal 2.xml" },
         { "a !", "a .xml" },
@@ -92,7 +92,7 @@ TEST_F (PresetManagerTest, SaveThatFailsPartWayLeavesTheOlderPresetAsItWas)
 
     // A full disk, made with a file size limit (root ignores permissions, not this limit): the write
     // stops after 100 bytes.
-    rlimit previous{};
+    rlimit previous {};
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previous), 0);
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
     rlimit limited = previous;
@@ -141,11 +141,11 @@ TEST_F (PresetManagerTest, RenameMovesTheFileUnlessTheNewNameIsTakenOrEmpty)
         const char* newName;
     };
 
-    for (const auto& c : { Case{ "One", "Two" },
-                           Case{ "One", "   " },
-                           Case{ "One", "" },
-                           Case{ "Missing", "Three" },
-                           Case{ "One", "One" } })
+    for (const auto& c : { Case { "One", "Two" },
+                           Case { "One", "   " },
+                           Case { "One", "" },
+                           Case { "Missing", "Three" },
+                           Case { "One", "One" } })
     {
         EXPECT_FALSE (processor.presetManager.renamePreset (c.oldName, c.newName))
             << c.oldName << " -> \"" << c.newName << "\"";

@@ -40,7 +40,7 @@ TEST_F (UserPresets, FailedSaveLeavesThePresetInformation)
 
 TEST_F (UserPresets, LoadingSetsEverythingButOutputAsOneStep)
 {
-    const std::vector<std::pair<const char*, float>> saved{
+    const std::vector<std::pair<const char*, float>> saved {
         { "power", 0.0f }, { "mode", 0.0f }, { "tight", -4.5f }, { "body", 7.25f }, { "bite", -12.0f },
         { "fizz", 11.5f }, { "air", 0.5f },  { "width", 35.5f }, { "room", 99.9f }, { "mix", 12.3f },
     };
@@ -118,7 +118,7 @@ TEST_F (UserPresets, FilesThatCannotBeReadChangeNothingAndDoNotInterruptTheAudio
         std::string content;
     };
 
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         { "empty", "" },
         { "not XML", "tight = -2" },
         { "cut short", "<?xml version=\"1.0\"?>\n<PARAMETERS>\n<PARAM id=\"tight\" value=\"-2\"/>\n" },

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr std::array<const char*, 5> toneIds{ "tight", "body", "bite", "fizz", "air" };
+constexpr std::array<const char*, 5> toneIds { "tight", "body", "bite", "fizz", "air" };
 
 void setRelatedValues (KestrelAudioProcessor& processor, int k)
 {
@@ -70,8 +70,8 @@ TEST (StateConcurrency, NoBlockSeesAHalfRestoredStateWhileHostAudioAndEditorRun)
     ASSERT_TRUE (processor.saveUserPreset ("Seven"));
     setRelatedValues (processor, 1);
 
-    std::atomic<bool> running{ true };
-    std::atomic<int> blocks{ 0 }, brokenBlocks{ 0 }, restores{ 0 }, brokenSaves{ 0 };
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 }, brokenBlocks { 0 }, restores { 0 }, brokenSaves { 0 };
 
     std::thread audio (
         [&]
@@ -96,12 +96,12 @@ TEST (StateConcurrency, NoBlockSeesAHalfRestoredStateWhileHostAudioAndEditorRun)
                 if (processor.isSuspended())
                     continue;
 
-                if (!holdsTheRelation (rawValue))
+                if (! holdsTheRelation (rawValue))
                     ++brokenBlocks;
 
                 processor.processBlock (buffer, midi);
 
-                if (!holdsTheRelation (rawValue))
+                if (! holdsTheRelation (rawValue))
                     ++brokenBlocks;
 
                 ++blocks;
@@ -118,7 +118,7 @@ TEST (StateConcurrency, NoBlockSeesAHalfRestoredStateWhileHostAudioAndEditorRun)
                 setState (processor, hostStates[next++ % hostStates.size()]);
                 ++restores;
 
-                if (!blobHoldsTheRelation (stateOf (processor)))
+                if (! blobHoldsTheRelation (stateOf (processor)))
                     ++brokenSaves;
             }
         });

@@ -65,7 +65,7 @@ TEST (StateBlob, WrittenBlockIsTheFrameworksBinaryXmlFormat)
     ASSERT_GT (block.getSize(), 9u);
 
     EXPECT_EQ (std::vector<unsigned char> (data, data + 4),
-               (std::vector<unsigned char>{ 0x56, 0x43, 0x32, 0x21 }));
+               (std::vector<unsigned char> { 0x56, 0x43, 0x32, 0x21 }));
     EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (data + 4), block.getSize() - 9);
     EXPECT_EQ (data[block.getSize() - 1], 0);
 
@@ -96,7 +96,7 @@ TEST (StateBlob, RejectedBlocksChangeNothing)
         juce::MemoryBlock block;
     };
 
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         { "empty", {} },
         { "one byte", bytes ({ 0x56 }) },
         { "eight bytes", juce::MemoryBlock (valid.getData(), 8) },
@@ -158,10 +158,9 @@ TEST (StateBlob, RejectedBlocksChangeNothing)
           blobWithText (declaration()
                         + "<PARAMETERS><PARAM id=\"tight\" value=\"\" value=\"-9\"/></PARAMETERS>") },
         { "attribute named twice through base64",
-          blobWithText (
-              declaration()
-              + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\" base64:value=\""
-                            + juce::MemoryBlock ("7", 1).toBase64Encoding().toStdString() + "\"/></PARAMETERS>") },
+          blobWithText (declaration() + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\" base64:value=\""
+                        + juce::MemoryBlock ("7", 1).toBase64Encoding().toStdString()
+                        + "\"/></PARAMETERS>") },
         { "document type with entities",
           blobWithText (
               "<!DOCTYPE a [<!ENTITY e \"<PARAM id='tight' value='-9'/>\">]><PARAMETERS>&e;</PARAMETERS>") },
@@ -204,7 +203,7 @@ TEST (StateBlob, LengthAndZeroByteBoundTheText)
         juce::MemoryBlock block;
     };
 
-    const std::vector<Case> cases{
+    const std::vector<Case> cases {
         { "length past the end of the data", withLength (blobWithText (text), 1000000) },
         { "no zero byte at the end", juce::MemoryBlock (blobWithText (text).getData(), text.size() + 8) },
         { "rubbish after the zero byte",
@@ -286,7 +285,7 @@ TEST (StateBlob, TextTheWriterProducesIsAccepted)
 
 TEST (StateBlob, SafeTextRules)
 {
-    const std::vector<std::pair<std::string, bool>> cases{
+    const std::vector<std::pair<std::string, bool>> cases {
         { "<a/>", true },
         { "  \r\n<?xml version=\"1.0\"?>\n<a b=\"&amp;&lt;&gt;&quot;&apos;&AMP;&#9;&#x1F3B8;&#233;\"/>",
           true },

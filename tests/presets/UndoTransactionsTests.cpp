@@ -175,7 +175,7 @@ TEST (UndoTransactions, UndoCalledDuringAnUndoReturnsTrueAndDoesNothing)
 
     EXPECT_TRUE (undone);
     EXPECT_EQ (listener.calls, 1);
-    EXPECT_EQ (listener.results, (std::vector<bool>{ true }));
+    EXPECT_EQ (listener.results, (std::vector<bool> { true }));
     EXPECT_FLOAT_EQ (plainValue (processor, "tight"), -6.0f) << "one step back, not two";
     EXPECT_TRUE (processor.canUndo());
     EXPECT_TRUE (processor.canRedo());

@@ -633,17 +633,26 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         }
     }
 
-    for (size_t v = 0; v < numVoicings; ++v)
+    // The three voicings' bite and body bands in one pass: each section's update waits on its own
+    // previous one, so a pass with a single pair would leave the processor idle most of the time.
     {
-        auto& f = voicings[v].filters;
-        SectionPair<Lanes> biteAndBody (f, biteBandPass, f, bodyBandPass);
+        auto& clean = voicings[0].filters;
+        auto& rock = voicings[1].filters;
+        auto& modern = voicings[2].filters;
+        SectionPair<Lanes> biteAndBody[] { { clean, biteBandPass, clean, bodyBandPass },
+                                           { rock, biteBandPass, rock, bodyBandPass },
+                                           { modern, biteBandPass, modern, bodyBandPass } };
 
         for (int k = 0; k < n; ++k)
         {
             const auto x = at (w.input, k);
-            const auto [bite, body] = biteAndBody (x, x);
-            put (w.bite[v], k, bite);
-            put (w.body[v], k, body);
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                const auto [bite, body] = biteAndBody[v] (x, x);
+                put (w.bite[v], k, bite);
+                put (w.body[v], k, body);
+            }
         }
     }
 
@@ -786,34 +795,47 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
     }
 
     // All three voicings always run, whatever their weights, so that a crossfade starts from
-    // settled filters and detectors.
+    // settled filters and detectors. Only the sections run frame by frame; the signal that enters
+    // them and the sum of what leaves them are worked out in flat passes over the stretch, where they
+    // run for several frames at once even in mono.
     for (size_t v = 0; v < numVoicings; ++v)
     {
         const auto& spec = modeSpecs()[v];
         auto& f = voicings[v].filters;
-        SectionPair<Lanes> tightDipAndBiteHigh (f, tightDipPeak, f, biteHighPass),
-            fizzDipAndBiteLow (f, fizzDipPeak, f, biteLowPass);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            put (w.tightened, k, x + controls[k].tightPositive * (at (w.tightBoost[v], k) - x));
+        }
+
+        {
+            SectionPair<Lanes> tightDipAndBiteHigh (f, tightDipPeak, f, biteHighPass),
+                fizzDipAndBiteLow (f, fizzDipPeak, f, biteLowPass);
+
+            for (int k = 0; k < n; ++k)
+            {
+                const auto [tightDip, biteHigh] =
+                    tightDipAndBiteHigh (at (w.tightened, k), at (w.biteSaturationInput[v], k));
+                const auto [fizzCutDipped, biteSaturation] = fizzDipAndBiteLow (at (w.fizzCut, k), biteHigh);
+                put (w.tightDip, k, tightDip);
+                put (w.fizzCutDipped, k, fizzCutDipped);
+                put (w.biteSaturation, k, biteSaturation);
+            }
+        }
 
         for (int k = 0; k < n; ++k)
         {
             const auto& c = controls[k];
-            const auto x = at (w.input, k);
-            const auto B = at (w.bite[v], k);
-
-            const auto tightened = x + c.tightPositive * (at (w.tightBoost[v], k) - x);
-            const auto [tightDip, biteHigh] =
-                tightDipAndBiteHigh (tightened, at (w.biteSaturationInput[v], k));
-            const auto dip = (tightDip - tightened) * spec.tightDipAmount * w.lowDip[k];
-
-            const auto fizzCut = at (w.fizzCut, k);
-            const auto [fizzCutDipped, biteSaturation] = fizzDipAndBiteLow (fizzCut, biteHigh);
-            const auto fizzDip = fizzCutDipped - fizzCut;
+            const auto tightened = at (w.tightened, k);
+            const auto dip = (at (w.tightDip, k) - tightened) * spec.tightDipAmount * w.lowDip[k];
+            const auto fizzDip = at (w.fizzCutDipped, k) - at (w.fizzCut, k);
 
             auto sum = tightened + at (w.shared, k);
             sum = sum + c.tightPositive * (spec.thumpAmount * at (w.thump, k) + dip);
             sum = sum + c.bodyBand * at (w.body[v], k);
-            sum = sum + c.biteBand * B;
-            sum = sum + c.bitePositive * spec.biteSaturation * biteSaturation;
+            sum = sum + c.biteBand * at (w.bite[v], k);
+            sum = sum + c.bitePositive * spec.biteSaturation * at (w.biteSaturation, k);
             sum = sum + c.fizzNegative * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
             sum = sum + c.airPositive * spec.airSaturation * at (w.airSaturation, k);
             put (w.sum[v], k, sum);

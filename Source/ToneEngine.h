@@ -214,6 +214,7 @@ private:
 
         Signal thumpInput, fizzSaturationInput, airSaturationInput, biteSaturationInput[numVoicings];
         Signal thump, airSaturation, shared, fizzCut;
+        Signal tightened, tightDip, fizzCutDipped, biteSaturation;
         Signal sum[numVoicings], equalised[numVoicings], saturated[numVoicings], output;
     };
 

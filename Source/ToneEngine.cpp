@@ -710,6 +710,14 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         w.lowDip[k] = amounts.lowDip;
         w.presenceDip[k] = amounts.presenceDip;
 
+        const auto& c = controls[k];
+        w.tightPositive[k] = c.tightPositive;
+        w.bodyBand[k] = c.bodyBand;
+        w.biteBand[k] = c.biteBand;
+        w.bitePositive[k] = c.bitePositive;
+        w.fizzNegative[k] = c.fizzNegative;
+        w.airPositive[k] = c.airPositive;
+
         for (size_t v = 0; v < numVoicings; ++v)
         {
             const auto& spec = modeSpecs()[v];
@@ -806,7 +814,7 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
         for (int k = 0; k < n; ++k)
         {
             const auto x = at (w.input, k);
-            put (w.tightened, k, x + controls[k].tightPositive * (at (w.tightBoost[v], k) - x));
+            put (w.tightened, k, x + w.tightPositive[k] * (at (w.tightBoost[v], k) - x));
         }
 
         {
@@ -826,18 +834,17 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
         for (int k = 0; k < n; ++k)
         {
-            const auto& c = controls[k];
             const auto tightened = at (w.tightened, k);
             const auto dip = (at (w.tightDip, k) - tightened) * spec.tightDipAmount * w.lowDip[k];
             const auto fizzDip = at (w.fizzCutDipped, k) - at (w.fizzCut, k);
 
             auto sum = tightened + at (w.shared, k);
-            sum = sum + c.tightPositive * (spec.thumpAmount * at (w.thump, k) + dip);
-            sum = sum + c.bodyBand * at (w.body[v], k);
-            sum = sum + c.biteBand * at (w.bite[v], k);
-            sum = sum + c.bitePositive * spec.biteSaturation * at (w.biteSaturation, k);
-            sum = sum + c.fizzNegative * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
-            sum = sum + c.airPositive * spec.airSaturation * at (w.airSaturation, k);
+            sum = sum + w.tightPositive[k] * (spec.thumpAmount * at (w.thump, k) + dip);
+            sum = sum + w.bodyBand[k] * at (w.body[v], k);
+            sum = sum + w.biteBand[k] * at (w.bite[v], k);
+            sum = sum + w.bitePositive[k] * spec.biteSaturation * at (w.biteSaturation, k);
+            sum = sum + w.fizzNegative[k] * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
+            sum = sum + w.airPositive[k] * spec.airSaturation * at (w.airSaturation, k);
             put (w.sum[v], k, sum);
         }
     }

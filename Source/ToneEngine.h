@@ -209,6 +209,10 @@ private:
         PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
         PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
 
+        // Copies of the controls the voicings' sums use, so that the passes over the stretch read
+        // only the workspace, which the compiler can tell apart from every other array they touch.
+        PerFrame tightPositive, bodyBand, biteBand, bitePositive, fizzNegative, airPositive;
+
         // Arguments of the low, fizz, air and three bite tanh stages, then their results.
         Signal driven[3 + numVoicings];
 

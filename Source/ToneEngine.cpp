@@ -712,6 +712,9 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
         const auto& c = controls[k];
         w.tightPositive[k] = c.tightPositive;
+        w.tightNegative[k] = c.tightNegative;
+        w.fizzPositive[k] = c.fizzPositive;
+        w.airNegative[k] = c.airNegative;
         w.bodyBand[k] = c.bodyBand;
         w.biteBand[k] = c.biteBand;
         w.bitePositive[k] = c.bitePositive;
@@ -780,26 +783,31 @@ void ToneEngine::processStretch (float* left, float* right, int numFrames, const
 
         for (int k = 0; k < n; ++k)
         {
-            const auto& c = controls[k];
-            const auto x = at (w.input, k);
-
-            const auto [fizzSaturation, airCut] = fizzSaturationAndAirCut (at (w.fizzSaturationInput, k), x);
+            const auto [fizzSaturation, airCut] =
+                fizzSaturationAndAirCut (at (w.fizzSaturationInput, k), at (w.input, k));
             const auto [thumpHigh, airHigh] =
                 thumpAndAirHigh (at (w.thumpInput, k), at (w.airSaturationInput, k));
             const auto [thump, airSaturation] = thumpAndAirLow (thumpHigh, airHigh);
+            put (w.fizzSaturation, k, fizzSaturation);
+            put (w.airCut, k, airCut);
             put (w.thump, k, thump);
             put (w.airSaturation, k, airSaturation);
-
-            const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
-
-            put (w.shared,
-                 k,
-                 (0.35f * fizzSaturation + (at (w.fizzBoost, k) - x)) * c.fizzPositive
-                     + (at (w.tightCut, k) - x) * c.tightNegative + (fizzCutPeakOut - x) * c.fizzNegative
-                     + (at (w.airBoost, k) - x) * c.airPositive + (airCut - x) * c.airNegative);
-
-            put (w.fizzCut, k, x + c.fizzNegative * (fizzCutPeakOut - x));
         }
+    }
+
+    // What the tone controls add to every voicing, in a pass of its own like the voicings' sums.
+    for (int k = 0; k < n; ++k)
+    {
+        const auto x = at (w.input, k);
+        const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
+
+        put (w.shared,
+             k,
+             (0.35f * at (w.fizzSaturation, k) + (at (w.fizzBoost, k) - x)) * w.fizzPositive[k]
+                 + (at (w.tightCut, k) - x) * w.tightNegative[k] + (fizzCutPeakOut - x) * w.fizzNegative[k]
+                 + (at (w.airBoost, k) - x) * w.airPositive[k] + (at (w.airCut, k) - x) * w.airNegative[k]);
+
+        put (w.fizzCut, k, x + w.fizzNegative[k] * (fizzCutPeakOut - x));
     }
 
     // All three voicings always run, whatever their weights, so that a crossfade starts from

@@ -209,15 +209,17 @@ private:
         PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
         PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
 
-        // Copies of the controls the voicings' sums use, so that the passes over the stretch read
-        // only the workspace, which the compiler can tell apart from every other array they touch.
-        PerFrame tightPositive, bodyBand, biteBand, bitePositive, fizzNegative, airPositive;
+        // Copies of the controls the sums of the shared signals and the voicings use, so that the
+        // passes over the stretch read only the workspace, which the compiler can tell apart from
+        // every other array they touch.
+        PerFrame tightPositive, tightNegative, bodyBand, biteBand, bitePositive;
+        PerFrame fizzPositive, fizzNegative, airPositive, airNegative;
 
         // Arguments of the low, fizz, air and three bite tanh stages, then their results.
         Signal driven[3 + numVoicings];
 
         Signal thumpInput, fizzSaturationInput, airSaturationInput, biteSaturationInput[numVoicings];
-        Signal thump, airSaturation, shared, fizzCut;
+        Signal fizzSaturation, airCut, thump, airSaturation, shared, fizzCut;
         Signal tightened, tightDip, fizzCutDipped, biteSaturation;
         Signal sum[numVoicings], equalised[numVoicings], saturated[numVoicings], output;
     };

@@ -69,7 +69,8 @@ int KestrelAudioProcessor::getCurrentProgram() { return 0; }
 
 void KestrelAudioProcessor::setCurrentProgram (int) {}
 
-const juce::String KestrelAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by name (an empty name shows as a blank entry or fails validation).
+const juce::String KestrelAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : ""; }
 
 void KestrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 

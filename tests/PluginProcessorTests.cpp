@@ -58,18 +58,20 @@ TEST (ProcessorShell, ProductRecordHoldsTheProductFacts)
     }
 }
 
-TEST (ProcessorShell, ProgramListIsOneNamelessProgram)
+TEST (ProcessorShell, ProgramListIsOneProgramNamedDefault)
 {
     KestrelAudioProcessor processor;
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (1), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
 
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "Lead");
 
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
 }
 
 namespace

@@ -3,6 +3,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -62,6 +65,34 @@ TEST (HostedVst3, DescribesItselfAsAStereoEffectWithoutMidi)
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_LE (plugin->getNumPrograms(), 1);
     EXPECT_EQ (plugin->getCurrentProgram(), 0);
+}
+
+// A validator and a host's program menu read the program list through the component's unit info; the
+// framework's hosting shows no programs for a plug-in with only one.
+TEST (HostedVst3, ListsItsOneProgramAsDefault)
+{
+    using namespace Steinberg;
+    auto plugin = loadVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* component = static_cast<Vst::IComponent*> (plugin->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+
+    Vst::IUnitInfo* unitInfo = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unitInfo)),
+               kResultOk);
+    const std::unique_ptr<Vst::IUnitInfo, void (*) (Vst::IUnitInfo*)> release (
+        unitInfo, [] (Vst::IUnitInfo* u) { u->release(); });
+
+    ASSERT_EQ (unitInfo->getProgramListCount(), 1);
+    Vst::ProgramListInfo list {};
+    ASSERT_EQ (unitInfo->getProgramListInfo (0, list), kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Vst::String128 name {};
+    ASSERT_EQ (unitInfo->getProgramName (list.id, 0, name), kResultOk);
+    EXPECT_EQ (
+        juce::String (juce::CharPointer_UTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name))),
+        "Default");
 }
 
 TEST (HostedVst3, ExposesTheElevenParametersInOrderWithDefaults)

@@ -8,8 +8,10 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 #include <lv2/urid/urid.h>
 
+#include <algorithm>
 #include <cstring>
 
 struct Lv2Host::World
@@ -49,9 +51,15 @@ Lv2Host::Lv2Host (const std::string& bundleDirectory,
     if (bundlePath.empty() || bundlePath.back() != '/')
         bundlePath += '/';
 
-    LilvNode* bundleUri = lilv_new_file_uri (w.lilv, nullptr, bundlePath.c_str());
-    lilv_world_load_bundle (w.lilv, bundleUri);
-    lilv_node_free (bundleUri);
+    for (const auto& bundle : { std::string (KESTREL_LV2_CORE_BUNDLE "/"), bundlePath })
+    {
+        LilvNode* bundleUri = lilv_new_file_uri (w.lilv, nullptr, bundle.c_str());
+        lilv_world_load_bundle (w.lilv, bundleUri);
+        lilv_node_free (bundleUri);
+    }
+
+    lilv_world_load_specifications (w.lilv);
+    lilv_world_load_plugin_classes (w.lilv);
 
     LilvNode* uri = lilv_new_uri (w.lilv, pluginUri.c_str());
     w.plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (w.lilv), uri);
@@ -269,4 +277,121 @@ void Lv2Host::process (const float* const* inputs, float* const* outputs, int nu
     writeInputSequence();
     lilv_instance_run (lilvInstance, (uint32_t) numSamples);
     readOutputSequence();
+}
+
+//==============================================================================
+namespace
+{
+struct NodeDeleter
+{
+    void operator() (LilvNode* node) const { lilv_node_free (node); }
+};
+
+using Node = std::unique_ptr<LilvNode, NodeDeleter>;
+
+std::string uriOf (const LilvNode* node)
+{
+    return node != nullptr && lilv_node_is_uri (node) ? lilv_node_as_uri (node) : "";
+}
+
+std::optional<Lv2Host::Number> numberOf (const LilvNode* node)
+{
+    if (node == nullptr || ! (lilv_node_is_float (node) || lilv_node_is_int (node)))
+        return std::nullopt;
+
+    return Lv2Host::Number { lilv_node_as_float (node), lilv_node_is_float (node) };
+}
+} // namespace
+
+std::optional<Lv2Host::Number> Lv2Host::getParameterNumber (const std::string& parameterUri,
+                                                            const char* predicateUri) const
+{
+    const Node subject (lilv_new_uri (world->lilv, parameterUri.c_str()));
+    const Node predicate (lilv_new_uri (world->lilv, predicateUri));
+    const Node value (lilv_world_get (world->lilv, subject.get(), predicate.get(), nullptr));
+    return numberOf (value.get());
+}
+
+std::vector<Lv2Host::ScalePoint> Lv2Host::getScalePoints (const std::string& parameterUri) const
+{
+    auto* lilv = world->lilv;
+    const Node subject (lilv_new_uri (lilv, parameterUri.c_str()));
+    const Node scalePoint (lilv_new_uri (lilv, LV2_CORE__scalePoint));
+    const Node label (lilv_new_uri (lilv, LILV_NS_RDFS "label"));
+    const Node value (lilv_new_uri (lilv, LILV_NS_RDF "value"));
+
+    std::vector<ScalePoint> points;
+    LilvNodes* found = lilv_world_find_nodes (lilv, subject.get(), scalePoint.get(), nullptr);
+
+    LILV_FOREACH (nodes, i, found)
+    {
+        const auto* point = lilv_nodes_get (found, i);
+        const Node pointLabel (lilv_world_get (lilv, point, label.get(), nullptr));
+        const Node pointValue (lilv_world_get (lilv, point, value.get(), nullptr));
+        points.push_back ({ pointLabel != nullptr ? lilv_node_as_string (pointLabel.get()) : "",
+                            numberOf (pointValue.get()).value_or (Number { -1.0f, false }) });
+    }
+
+    lilv_nodes_free (found);
+    std::sort (points.begin(),
+               points.end(),
+               [] (const auto& a, const auto& b) { return a.value.value < b.value.value; });
+    return points;
+}
+
+std::string Lv2Host::getPluginClass() const
+{
+    if (world->plugin == nullptr)
+        return {};
+
+    return uriOf (lilv_plugin_class_get_uri (lilv_plugin_get_class (world->plugin)));
+}
+
+std::string Lv2Host::getLicense() const
+{
+    if (world->plugin == nullptr)
+        return {};
+
+    const Node license (lilv_new_uri (world->lilv, LILV_NS_DOAP "license"));
+    LilvNodes* values = lilv_plugin_get_value (world->plugin, license.get());
+    const auto result = values != nullptr ? uriOf (lilv_nodes_get_first (values)) : "";
+    lilv_nodes_free (values);
+    return result;
+}
+
+std::string Lv2Host::getMaintainerHomepage() const
+{
+    const Node homepage (world->plugin != nullptr ? lilv_plugin_get_author_homepage (world->plugin)
+                                                  : nullptr);
+    return uriOf (homepage.get());
+}
+
+std::string Lv2Host::getMaintainerEmail() const
+{
+    const Node email (world->plugin != nullptr ? lilv_plugin_get_author_email (world->plugin) : nullptr);
+    return uriOf (email.get());
+}
+
+std::vector<std::string> Lv2Host::getPresetLabels() const
+{
+    if (world->plugin == nullptr)
+        return {};
+
+    auto* lilv = world->lilv;
+    const Node presetClass (lilv_new_uri (lilv, LV2_PRESETS__Preset));
+    const Node label (lilv_new_uri (lilv, LILV_NS_RDFS "label"));
+
+    std::vector<std::string> labels;
+    LilvNodes* presets = lilv_plugin_get_related (world->plugin, presetClass.get());
+
+    LILV_FOREACH (nodes, i, presets)
+    {
+        const auto* preset = lilv_nodes_get (presets, i);
+        lilv_world_load_resource (lilv, preset);
+        const Node presetLabel (lilv_world_get (lilv, preset, label.get(), nullptr));
+        labels.push_back (presetLabel != nullptr ? lilv_node_as_string (presetLabel.get()) : "");
+    }
+
+    lilv_nodes_free (presets);
+    return labels;
 }

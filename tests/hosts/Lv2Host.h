@@ -2,12 +2,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // A minimal LV2 host on lilv that gives a plug-in what the framework's LV2 wrapper requires:
 // URID map and unmap, options with the block-length bounds and the sample rate, and bounded
-// block length. Parameters are set with patch:Set messages on the plug-in's atom input.
+// block length. Parameters are set with patch:Set messages on the plug-in's atom input. Like a
+// host, it loads the LV2 core specification beside the bundle, so it knows the plug-in classes.
 class Lv2Host
 {
 public:
@@ -37,6 +39,29 @@ public:
 
     // The patch:Set messages the plug-in sent in the last block, by parameter URI.
     const std::map<std::string, float>& getLastParameterOutput() const { return parameterOutput; }
+
+    // What the bundle's description says, as a host reads it.
+    struct Number
+    {
+        float value = 0.0f;
+        bool isFloat = false;
+    };
+
+    struct ScalePoint
+    {
+        std::string label;
+        Number value;
+    };
+
+    std::optional<Number> getParameterNumber (const std::string& parameterUri,
+                                              const char* predicateUri) const;
+    // In the order of their values.
+    std::vector<ScalePoint> getScalePoints (const std::string& parameterUri) const;
+    std::string getPluginClass() const;
+    std::string getLicense() const;
+    std::string getMaintainerHomepage() const;
+    std::string getMaintainerEmail() const;
+    std::vector<std::string> getPresetLabels() const;
 
     unsigned map (const std::string& uri);
     const char* unmap (unsigned urid) const;

@@ -1,10 +1,13 @@
 #include "Lv2Host.h"
 
 #include "AudioTestHelpers.h"
+#include "ParameterTable.h"
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
+
+#include <lv2/core/lv2.h>
 
 #include <cmath>
 
@@ -97,4 +100,62 @@ TEST (HostedLv2, RendersLikeTheProcessorAndReportsItsLatency)
 
     EXPECT_GT (reference.getLatencySamples(), 0);
     EXPECT_EQ (host.getReportedLatency(), (float) reference.getLatencySamples());
+}
+
+TEST (HostedLv2, DescriptionGivesDiscreteParametersTheirPlainValuesAndLabels)
+{
+    Lv2Host host (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded()) << host.getError();
+
+    const std::map<std::string, std::vector<std::pair<std::string, float>>> expected {
+        { "mode", { { "Clean", 0.0f }, { "Rock", 1.0f }, { "Modern", 2.0f } } },
+        { "power", { { "Off", 0.0f }, { "On", 1.0f } } },
+    };
+
+    for (const auto& [id, points] : expected)
+    {
+        SCOPED_TRACE (id);
+        const auto described = host.getScalePoints (parameterUri (id.c_str()));
+        ASSERT_EQ (described.size(), points.size());
+
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            EXPECT_EQ (described[i].label, points[i].first);
+            EXPECT_EQ (described[i].value.value, points[i].second);
+            EXPECT_TRUE (described[i].value.isFloat) << described[i].label;
+        }
+    }
+}
+
+TEST (HostedLv2, DescriptionWritesEveryRangeAsAFloat)
+{
+    Lv2Host host (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded()) << host.getError();
+
+    for (const auto& p : expectedParameters)
+    {
+        SCOPED_TRACE (p.id);
+
+        for (const auto& [predicate, value] : { std::pair { LV2_CORE__default, p.defaultValue },
+                                                std::pair { LV2_CORE__minimum, p.minimum },
+                                                std::pair { LV2_CORE__maximum, p.maximum } })
+        {
+            const auto described = host.getParameterNumber (parameterUri (p.id), predicate);
+            ASSERT_TRUE (described.has_value()) << predicate;
+            EXPECT_TRUE (described->isFloat) << predicate;
+            EXPECT_EQ (described->value, value) << predicate;
+        }
+    }
+}
+
+TEST (HostedLv2, DescriptionNamesClassLicenceMaintainerAndTheDefaultProgram)
+{
+    Lv2Host host (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded()) << host.getError();
+
+    EXPECT_EQ (host.getPluginClass(), LV2_CORE__EQPlugin);
+    EXPECT_EQ (host.getLicense(), "https://wrenfieldaudio.com/eula");
+    EXPECT_EQ (host.getMaintainerHomepage(), "https://wrenfieldaudio.com");
+    EXPECT_EQ (host.getMaintainerEmail(), "mailto:support@wrenfieldaudio.com");
+    EXPECT_EQ (host.getPresetLabels(), std::vector<std::string> { "Default" });
 }

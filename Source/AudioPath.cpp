@@ -127,6 +127,9 @@ void KestrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
           levelRampSeconds,
           outputGainFromDecibels (readParameter (raw.output)));
     snap (powerSmoother, sampleRate, levelRampSeconds, powerTarget (readParameter (raw.power)));
+
+    // The LV2 wrapper prepares once, right after it has created the plug-in.
+    announceParameterValuesToLv2Host();
 }
 
 void KestrelAudioProcessor::releaseResources() { resetDSP(); }

@@ -121,9 +121,32 @@ void KestrelAudioProcessor::setStateInformation (const void* data, int sizeInByt
     restoreFullState (tree, true);
     restoringState = false;
 
+    announceParameterValuesToLv2Host();
+
     if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
         if (messageManager->isThisTheMessageThread())
             clearUndoHistoryIfRequested();
+}
+
+// The LV2 wrapper sends a parameter to its host only when the value changes, so a host that shows what
+// the plug-in tells it would know nothing of a fresh instance or a restored session. Each parameter
+// notifies the processor's listeners of its unchanged value; the wrapper marks it and sends all of them
+// as patch:Set with its next block. Runs on the host's thread that prepares or restores, never on the
+// audio thread: notifying takes the parameters' listener locks. Other wrappers would pass the
+// notification on as an edit (a VST3 host records one), and their hosts ask for the values anyway.
+void KestrelAudioProcessor::announceParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    // Nothing changes, so nothing may count as an edit (the parameter tree calls its listeners on the
+    // first notification even for an unchanged value).
+    const bool wasSuppressed = suppressPresetModified.exchange (true);
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+    suppressPresetModified = wasSuppressed;
 }
 
 //==============================================================================

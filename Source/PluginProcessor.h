@@ -144,5 +144,7 @@ private:
 
     RawParameters raw;
 
+    void announceParameterValuesToLv2Host();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelAudioProcessor)
 };

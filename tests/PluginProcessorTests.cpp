@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 TEST (ProcessorShell, FreshProcessorStartsUnpreparedWithNoPresetAndTheDefaultSize)
 {
     KestrelAudioProcessor processor;
@@ -181,6 +184,102 @@ TEST (ProcessorShell, ParameterChangesWhileSuppressedLeaveTheModifiedFlagAlone)
     processor.setParamValue ("output", -3.0f);
     EXPECT_TRUE (processor.presetModified);
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets *");
+}
+
+namespace
+{
+// What a plug-in wrapper hears: the processor's listeners, by parameter index.
+struct WrapperListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+    {
+        heard[index] = value;
+    }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::map<int, float> heard;
+};
+
+std::unique_ptr<KestrelAudioProcessor> makeProcessorFor (juce::AudioProcessor::WrapperType wrapper)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<KestrelAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+// A state whose preset is unmodified and whose values differ from the defaults.
+juce::MemoryBlock editedUnmodifiedState()
+{
+    KestrelAudioProcessor source;
+    source.setParamValue ("mode", 0.0f);
+    source.setParamValue ("air", -8.0f);
+    source.setParamValue ("room", 60.0f);
+    source.setCurrentPresetInfo ("Lead", false, false);
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+} // namespace
+
+// The LV2 wrapper sends the host a parameter's value only when its listeners hear of it.
+TEST (ProcessorShell, AsLv2TellsTheWrapperEveryValueWhenPreparedAndRestoredWithoutMarkingAnEdit)
+{
+    auto processor = makeProcessorFor (juce::AudioProcessor::wrapperType_LV2);
+    WrapperListener wrapper;
+    processor->addListener (&wrapper);
+
+    const auto expectEveryCurrentValue = [&]
+    {
+        const auto& parameters = processor->getParameters();
+        ASSERT_EQ (wrapper.heard.size(), (size_t) parameters.size());
+
+        for (auto* p : parameters)
+            EXPECT_EQ (wrapper.heard[p->getParameterIndex()], p->getValue()) << p->getName (100);
+    };
+
+    processor->prepareToPlay (48000.0, 256);
+    expectEveryCurrentValue();
+    EXPECT_FALSE (processor->presetModified);
+
+    wrapper.heard.clear();
+    const auto state = editedUnmodifiedState();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    expectEveryCurrentValue();
+    EXPECT_EQ (processor->getCurrentPresetDisplayName(), "Lead");
+    EXPECT_FLOAT_EQ (processor->parameterState.getRawParameterValue ("room")->load(), 60.0f);
+
+    // Unchanged values are told as well.
+    wrapper.heard.clear();
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    expectEveryCurrentValue();
+    EXPECT_EQ (processor->getCurrentPresetDisplayName(), "Lead");
+
+    processor->removeListener (&wrapper);
+}
+
+// Other wrappers pass such a notification on as the user's edit (a VST3 host records it as one).
+TEST (ProcessorShell, OtherWrappersHearOnlyRealChanges)
+{
+    for (const auto type : { juce::AudioProcessor::wrapperType_Undefined,
+                             juce::AudioProcessor::wrapperType_VST3,
+                             juce::AudioProcessor::wrapperType_Standalone })
+    {
+        SCOPED_TRACE ((int) type);
+        auto processor = makeProcessorFor (type);
+        WrapperListener wrapper;
+        processor->addListener (&wrapper);
+
+        processor->prepareToPlay (48000.0, 256);
+        juce::MemoryBlock own;
+        processor->getStateInformation (own);
+        processor->setStateInformation (own.getData(), (int) own.getSize());
+        EXPECT_TRUE (wrapper.heard.empty());
+
+        processor->removeListener (&wrapper);
+    }
 }
 
 TEST (ProcessorShell, ProcessingHandsTheMidiBufferBackUntouched)

@@ -9,6 +9,7 @@
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
@@ -277,6 +278,81 @@ void Lv2Host::process (const float* const* inputs, float* const* outputs, int nu
     writeInputSequence();
     lilv_instance_run (lilvInstance, (uint32_t) numSamples);
     readOutputSequence();
+}
+
+//==============================================================================
+float* Lv2Host::findControlPort (const char* symbol)
+{
+    LilvNode* symbolNode = lilv_new_string (world->lilv, symbol);
+    const auto* port = lilv_plugin_get_port_by_symbol (world->plugin, symbolNode);
+    lilv_node_free (symbolNode);
+
+    if (port == nullptr)
+        return nullptr;
+
+    const auto index = lilv_port_get_index (world->plugin, port);
+    return index < controlValues.size() ? &controlValues[index] : nullptr;
+}
+
+std::string Lv2Host::saveState()
+{
+    auto* lilvInstance = static_cast<LilvInstance*> (instance);
+    if (lilvInstance == nullptr)
+        return {};
+
+    const auto getPortValue =
+        [] (const char* symbol, void* host, uint32_t* size, uint32_t* type) -> const void*
+    {
+        auto& self = *static_cast<Lv2Host*> (host);
+        auto* value = self.findControlPort (symbol);
+        *size = value != nullptr ? (uint32_t) sizeof (float) : 0;
+        *type = value != nullptr ? self.map (LV2_ATOM__Float) : 0;
+        return value;
+    };
+
+    auto& w = *world;
+    LilvState* state = lilv_state_new_from_instance (w.plugin,
+                                                     lilvInstance,
+                                                     &w.mapData,
+                                                     nullptr,
+                                                     nullptr,
+                                                     nullptr,
+                                                     nullptr,
+                                                     getPortValue,
+                                                     this,
+                                                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE,
+                                                     w.features.data());
+    if (state == nullptr)
+        return {};
+
+    char* text =
+        lilv_state_to_string (w.lilv, &w.mapData, &w.unmapData, state, "urn:kestrel:tests:session", nullptr);
+    std::string result = text != nullptr ? text : "";
+    lilv_free (text);
+    lilv_state_free (state);
+    return result;
+}
+
+bool Lv2Host::restoreState (const std::string& stateText)
+{
+    auto* lilvInstance = static_cast<LilvInstance*> (instance);
+    if (lilvInstance == nullptr)
+        return false;
+
+    LilvState* state = lilv_state_new_from_string (world->lilv, &world->mapData, stateText.c_str());
+    if (state == nullptr)
+        return false;
+
+    const auto setPortValue = [] (const char* symbol, void* host, const void* value, uint32_t size, uint32_t)
+    {
+        if (auto* port = static_cast<Lv2Host*> (host)->findControlPort (symbol);
+            port != nullptr && size == sizeof (float))
+            std::memcpy (port, value, sizeof (float));
+    };
+
+    lilv_state_restore (state, lilvInstance, setPortValue, this, 0, world->features.data());
+    lilv_state_free (state);
+    return true;
 }
 
 //==============================================================================

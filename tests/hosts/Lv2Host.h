@@ -40,6 +40,10 @@ public:
     // The patch:Set messages the plug-in sent in the last block, by parameter URI.
     const std::map<std::string, float>& getLastParameterOutput() const { return parameterOutput; }
 
+    // The plug-in's state as a host keeps it in a session (Turtle text), and that text restored.
+    std::string saveState();
+    bool restoreState (const std::string& stateText);
+
     // What the bundle's description says, as a host reads it.
     struct Number
     {
@@ -69,6 +73,7 @@ public:
 private:
     void writeInputSequence();
     void readOutputSequence();
+    float* findControlPort (const char* symbol);
 
     struct World;
     std::unique_ptr<World> world;

@@ -16,6 +16,39 @@ namespace
 const std::string pluginUri = KESTREL_LV2_URI;
 
 std::string parameterUri (const char* id) { return pluginUri + ":" + id; }
+
+// Runs one block of silence and returns the parameter values the plug-in sent with it.
+std::map<std::string, float> runOneBlock (Lv2Host& host)
+{
+    constexpr int blockSize = 64;
+    std::vector<float> in (blockSize), outL (blockSize), outR (blockSize);
+    const float* inputs[] = { in.data(), in.data() };
+    float* outputs[] = { outL.data(), outR.data() };
+    host.process (inputs, outputs, blockSize);
+    return host.getLastParameterOutput();
+}
+
+// Every one of the eleven parameters, and nothing else, with the plain value expected for its id.
+void expectAllParameterValues (const std::map<std::string, float>& sent,
+                               const std::map<std::string, float>& expectedById)
+{
+    EXPECT_EQ (sent.size(), expectedParameters.size());
+
+    for (const auto& p : expectedParameters)
+    {
+        const auto found = sent.find (parameterUri (p.id));
+        ASSERT_NE (found, sent.end()) << p.id;
+        EXPECT_NEAR (found->second, expectedById.at (p.id), 1.0e-4f) << p.id;
+    }
+}
+
+std::map<std::string, float> defaultValues()
+{
+    std::map<std::string, float> values;
+    for (const auto& p : expectedParameters)
+        values[p.id] = p.defaultValue;
+    return values;
+}
 } // namespace
 
 TEST (HostedLv2, ManifestNamesThePlugInByItsAbsoluteUri)
@@ -100,6 +133,52 @@ TEST (HostedLv2, RendersLikeTheProcessorAndReportsItsLatency)
 
     EXPECT_GT (reference.getLatencySamples(), 0);
     EXPECT_EQ (host.getReportedLatency(), (float) reference.getLatencySamples());
+}
+
+TEST (HostedLv2, TellsTheHostEveryParameterValueOnceItRuns)
+{
+    Lv2Host host (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    ASSERT_TRUE (host.isLoaded()) << host.getError();
+
+    expectAllParameterValues (runOneBlock (host), defaultValues());
+
+    // After that only changes are sent.
+    EXPECT_TRUE (runOneBlock (host).empty());
+    host.setParameter (parameterUri ("tight"), -5.0f);
+    EXPECT_TRUE (runOneBlock (host).empty()) << "the host's own change is not echoed";
+}
+
+TEST (HostedLv2, TellsTheHostEveryParameterValueAfterEachStateRestore)
+{
+    Lv2Host edited (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    Lv2Host restored (KESTREL_LV2_BUNDLE, pluginUri, 48000.0, 256);
+    ASSERT_TRUE (edited.isLoaded()) << edited.getError();
+    ASSERT_TRUE (restored.isLoaded()) << restored.getError();
+
+    // Power and Room keep their defaults: the restore changes nine parameters and leaves two alone.
+    const std::map<std::string, float> edits { { "mode", 2.0f },   { "tight", -4.5f }, { "body", 6.25f },
+                                               { "bite", 0.0f },   { "fizz", -11.5f }, { "air", 12.0f },
+                                               { "width", 35.5f }, { "mix", 100.0f },  { "output", -7.5f } };
+    auto values = defaultValues();
+
+    for (const auto& [id, value] : edits)
+    {
+        values[id] = value;
+        edited.setParameter (parameterUri (id.c_str()), value);
+    }
+
+    runOneBlock (edited);
+    const auto session = edited.saveState();
+    ASSERT_FALSE (session.empty());
+
+    runOneBlock (restored);
+    ASSERT_TRUE (restored.restoreState (session));
+    expectAllParameterValues (runOneBlock (restored), values);
+    EXPECT_TRUE (runOneBlock (restored).empty());
+
+    // Restoring the same session again changes nothing, and the host still hears every value.
+    ASSERT_TRUE (restored.restoreState (session));
+    expectAllParameterValues (runOneBlock (restored), values);
 }
 
 TEST (HostedLv2, DescriptionGivesDiscreteParametersTheirPlainValuesAndLabels)

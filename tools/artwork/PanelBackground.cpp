@@ -395,6 +395,11 @@ juce::Image drawPanelBackground (const Typefaces& typefaces)
     {
         juce::Graphics g (metal);
 
+        // The rack ears sit a shade deeper than the face between them.
+        g.setColour (juce::Colour (0x1a000000));
+        g.fillRect (0.0f, 0.0f, earWidth, (float) panelHeight);
+        g.fillRect ((float) panelWidth - earWidth, 0.0f, earWidth, (float) panelHeight);
+
         drawGroove (g, { earWidth, bevelWidth, earWidth, panelHeight - bevelWidth });
         drawGroove (g,
                     { panelWidth - earWidth, bevelWidth, panelWidth - earWidth, panelHeight - bevelWidth });

@@ -11,9 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$repo_root/scripts/setup.sh"
 
 build_dir="$repo_root/build/tests"
-cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" \
-    -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON >/dev/null
+configure_test_build "$build_dir" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs" --target KestrelArtwork
 
 arguments=("$repo_root/resources")

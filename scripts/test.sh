@@ -5,11 +5,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bash "$repo_root/scripts/setup.sh"
 
-# Assertions stay on (no NDEBUG), so the framework's own checks run with the tests.
 build_dir="$repo_root/build/tests"
-cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" \
-    -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON
+configure_test_build "$build_dir"
 cmake --build "$build_dir" --parallel "$jobs"
 
 cd "$build_dir"

@@ -77,6 +77,11 @@ float smoothStep (float edge0, float edge1, float x)
     return t * t * (3.0f - 2.0f * t);
 }
 
+juce::ColourGradient verticalGradient (juce::Colour top, float topY, juce::Colour bottom, float bottomY)
+{
+    return juce::ColourGradient (top, 0.0f, topY, bottom, 0.0f, bottomY, false);
+}
+
 juce::Colour mix (juce::Colour a, juce::Colour b, float amount) { return a.interpolatedWith (b, amount); }
 
 namespace

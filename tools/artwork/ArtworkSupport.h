@@ -53,6 +53,9 @@ void blurColumns (Plane& plane, int radius);
 
 float smoothStep (float edge0, float edge1, float x);
 
+// A gradient running straight down from `top` at y = topY to `bottom` at y = bottomY.
+juce::ColourGradient verticalGradient (juce::Colour top, float topY, juce::Colour bottom, float bottomY);
+
 // Linear interpolation of two colours in their 8-bit channels, alpha included.
 juce::Colour mix (juce::Colour a, juce::Colour b, float amount);
 

@@ -213,62 +213,47 @@ void drawKnobWell (juce::Graphics& g, float centreX)
     g.drawEllipse (area, 2.0f);
 }
 
+// A rounded pocket cut into the face: a lit lip along its lower edge, a dark floor, and the shadow its
+// upper wall throws onto the floor.
+void drawRecess (juce::Graphics& g,
+                 juce::Rectangle<float> area,
+                 float corner,
+                 juce::Colour floorTop,
+                 juce::Colour floorBottom,
+                 float wallShadow)
+{
+    g.setColour (juce::Colour (0x2cffffff));
+    g.drawRoundedRectangle (area.translated (0.0f, 1.1f).expanded (0.5f), corner + 0.5f, 1.0f);
+
+    g.setGradientFill (verticalGradient (floorTop, area.getY(), floorBottom, area.getBottom()));
+    g.fillRoundedRectangle (area, corner);
+
+    g.saveState();
+    juce::Path inside;
+    inside.addRoundedRectangle (area, corner);
+    g.reduceClipRegion (inside);
+    g.setGradientFill (verticalGradient (
+        juce::Colour (0x90000000), area.getY(), juce::Colour (0x00000000), area.getY() + wallShadow));
+    g.fillRect (area.withHeight (wallShadow));
+    g.restoreState();
+
+    g.setColour (juce::Colour (0xa0000000));
+    g.drawRoundedRectangle (area, corner, 1.0f);
+}
+
 void drawReadoutWindow (juce::Graphics& g, float centreX)
 {
-    const juce::Rectangle<float> area {
-        centreX - readoutWidth * 0.5f, readoutTop, readoutWidth, readoutHeight
-    };
-
-    g.setColour (juce::Colour (0x28ffffff));
-    g.drawRoundedRectangle (area.translated (0.0f, 1.0f).expanded (0.5f), 5.0f, 1.0f);
-
-    juce::ColourGradient glass (juce::Colour (0xf0080202),
-                                0.0f,
-                                area.getY(),
-                                juce::Colour (0xe0200806),
-                                0.0f,
-                                area.getBottom(),
-                                false);
-    g.setGradientFill (glass);
-    g.fillRoundedRectangle (area, 5.0f);
-
-    g.setColour (juce::Colour (0x90000000));
-    g.drawRoundedRectangle (area, 5.0f, 1.0f);
+    drawRecess (g,
+                { centreX - readoutWidth * 0.5f, readoutTop, readoutWidth, readoutHeight },
+                5.0f,
+                juce::Colour (0xf0080202),
+                juce::Colour (0xe0200806),
+                5.0f);
 }
 
 void drawModeWell (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    g.setColour (juce::Colour (0x30ffffff));
-    g.drawRoundedRectangle (area.translated (0.0f, 1.2f).expanded (0.6f), modeWellCorner + 0.6f, 1.0f);
-
-    juce::ColourGradient floor (juce::Colour (0xff0c0303),
-                                0.0f,
-                                area.getY(),
-                                juce::Colour (0xff240907),
-                                0.0f,
-                                area.getBottom(),
-                                false);
-    g.setGradientFill (floor);
-    g.fillRoundedRectangle (area, modeWellCorner);
-
-    // The well's upper wall throws a shadow onto its floor.
-    g.saveState();
-    juce::Path inside;
-    inside.addRoundedRectangle (area, modeWellCorner);
-    g.reduceClipRegion (inside);
-    juce::ColourGradient shadow (juce::Colour (0x90000000),
-                                 0.0f,
-                                 area.getY(),
-                                 juce::Colour (0x00000000),
-                                 0.0f,
-                                 area.getY() + 10.0f,
-                                 false);
-    g.setGradientFill (shadow);
-    g.fillRect (area.withHeight (10.0f));
-    g.restoreState();
-
-    g.setColour (juce::Colour (0xb0000000));
-    g.drawRoundedRectangle (area, modeWellCorner, 1.0f);
+    drawRecess (g, area, modeWellCorner, juce::Colour (0xff0c0303), juce::Colour (0xff240907), 10.0f);
 }
 
 juce::Font fontFor (juce::Typeface::Ptr typeface, float height)
@@ -319,7 +304,7 @@ void drawTitle (juce::Graphics& g, const Typefaces& typefaces)
     juce::DropShadow (juce::Colour (0xa0000000), 6, { 0, 4 }).drawForPath (g, slanted);
 
     const auto bounds = slanted.getBounds();
-    juce::ColourGradient metal (titleTop, 0.0f, bounds.getY(), titleBottom, 0.0f, bounds.getBottom(), false);
+    auto metal = verticalGradient (titleTop, bounds.getY(), titleBottom, bounds.getBottom());
     metal.addColour (0.55, juce::Colour (0xffdcd8d4));
     metal.addColour (0.56, juce::Colour (0xffc4c0bc));
     g.setGradientFill (metal);

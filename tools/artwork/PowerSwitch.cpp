@@ -53,25 +53,15 @@ void drawBezel (juce::Graphics& g)
     const auto outline = roundedRectangle (bezel, bezelCorner);
     juce::DropShadow (juce::Colour (0xa0000000), 20, { 0, 11 }).drawForPath (g, outline);
 
-    juce::ColourGradient body (juce::Colour (0xff3c3c41),
-                               0.0f,
-                               bezel.getY(),
-                               juce::Colour (0xff050506),
-                               0.0f,
-                               bezel.getBottom(),
-                               false);
+    auto body = verticalGradient (
+        juce::Colour (0xff3c3c41), bezel.getY(), juce::Colour (0xff050506), bezel.getBottom());
     body.addColour (0.35, juce::Colour (0xff1c1c1f));
     g.setGradientFill (body);
     g.fillPath (outline);
 
     // A rounded top edge catching the light, fading down the sides.
-    juce::ColourGradient edge (juce::Colour (0x70ffffff),
-                               0.0f,
-                               bezel.getY(),
-                               juce::Colour (0x00ffffff),
-                               0.0f,
-                               bezel.getY() + 120.0f,
-                               false);
+    auto edge = verticalGradient (
+        juce::Colour (0x70ffffff), bezel.getY(), juce::Colour (0x00ffffff), bezel.getY() + 120.0f);
     g.setGradientFill (edge);
     g.strokePath (roundedRectangle (bezel.reduced (2.0f), bezelCorner - 2.0f), juce::PathStrokeType (2.5f));
 
@@ -80,13 +70,10 @@ void drawBezel (juce::Graphics& g)
 
     // The opening's chamfer: lit along its lower lip, in shadow along the upper one.
     const auto chamfer = roundedRectangle (opening.expanded (6.0f), openingCorner + 6.0f);
-    juce::ColourGradient lip (juce::Colour (0xff040404),
-                              0.0f,
-                              opening.getY() - 6.0f,
-                              juce::Colour (0xff4a4a50),
-                              0.0f,
-                              opening.getBottom() + 6.0f,
-                              false);
+    auto lip = verticalGradient (juce::Colour (0xff040404),
+                                 opening.getY() - 6.0f,
+                                 juce::Colour (0xff4a4a50),
+                                 opening.getBottom() + 6.0f);
     lip.addColour (0.6, juce::Colour (0xff141416));
     g.setGradientFill (lip);
     g.fillPath (chamfer);
@@ -158,13 +145,10 @@ void drawLens (juce::Graphics& g, bool lit)
     }
 
     // Reflections on the glass, the same whether lit or not: a broad arc of sky across the top.
-    juce::ColourGradient sheen (juce::Colour (0x4cffffff),
-                                0.0f,
-                                lens.getY(),
-                                juce::Colour (0x0affffff),
-                                0.0f,
-                                lens.getY() + lens.getHeight() * 0.4f,
-                                false);
+    auto sheen = verticalGradient (juce::Colour (0x4cffffff),
+                                   lens.getY(),
+                                   juce::Colour (0x0affffff),
+                                   lens.getY() + lens.getHeight() * 0.4f);
     g.setGradientFill (sheen);
     g.reduceClipRegion (roundedRectangle (lens.reduced (7.0f, 6.0f), lensCorner - 5.0f));
     g.fillEllipse (
@@ -175,13 +159,8 @@ void drawLens (juce::Graphics& g, bool lit)
     g.saveState();
     g.reduceClipRegion (outline);
 
-    juce::ColourGradient shade (juce::Colour (0x00000000),
-                                0.0f,
-                                lens.getCentreY(),
-                                juce::Colour (0x60000000),
-                                0.0f,
-                                lens.getBottom(),
-                                false);
+    auto shade = verticalGradient (
+        juce::Colour (0x00000000), lens.getCentreY(), juce::Colour (0x60000000), lens.getBottom());
     g.setGradientFill (shade);
     g.fillRect (lens);
 

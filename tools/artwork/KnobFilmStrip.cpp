@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
 
 namespace Artwork
 {
@@ -325,16 +328,44 @@ juce::Image drawKnobFrame (float degreesFromTop)
 
 juce::Image drawKnobFilmStrip()
 {
-    auto strip = makeImage (FilmStrip::cellSize * FilmStrip::columns, FilmStrip::cellSize * FilmStrip::rows);
     const KnobPainter painter;
+    std::vector<juce::Image> cells ((size_t) FilmStrip::frames);
+
+    // Frames are independent, so they are drawn on a few threads, each into images of its own (the
+    // framework's images do not take concurrent writers); the result does not depend on the split.
+    const auto workers = (int) std::clamp (std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+
+    for (int worker = 0; worker < workers; ++worker)
+    {
+        threads.emplace_back (
+            [&cells, &painter, worker, workers]
+            {
+                for (int frame = worker; frame < FilmStrip::frames; frame += workers)
+                {
+                    auto& cell = cells[(size_t) frame];
+                    cell = makeImage (FilmStrip::cellSize, FilmStrip::cellSize);
+                    painter.paint (cell, (float) (frame - FilmStrip::middleFrame));
+                }
+            });
+    }
+
+    for (auto& thread : threads)
+        thread.join();
+
+    auto strip = makeImage (FilmStrip::cellSize * FilmStrip::columns, FilmStrip::cellSize * FilmStrip::rows);
+    juce::Image::BitmapData target (strip, juce::Image::BitmapData::writeOnly);
 
     for (int frame = 0; frame < FilmStrip::frames; ++frame)
     {
-        auto cell = strip.getClippedImage ({ (frame % FilmStrip::columns) * FilmStrip::cellSize,
-                                             (frame / FilmStrip::columns) * FilmStrip::cellSize,
-                                             FilmStrip::cellSize,
-                                             FilmStrip::cellSize });
-        painter.paint (cell, (float) (frame - FilmStrip::middleFrame));
+        const juce::Image::BitmapData source (cells[(size_t) frame], juce::Image::BitmapData::readOnly);
+        const auto x = (frame % FilmStrip::columns) * FilmStrip::cellSize;
+        const auto y = (frame / FilmStrip::columns) * FilmStrip::cellSize;
+
+        for (int row = 0; row < FilmStrip::cellSize; ++row)
+            std::memcpy (target.getPixelPointer (x, y + row),
+                         source.getLinePointer (row),
+                         (size_t) (FilmStrip::cellSize * source.pixelStride));
     }
 
     return strip;

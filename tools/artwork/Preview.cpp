@@ -87,11 +87,15 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::Image
                        juce::RectanglePlacement::centred);
 }
 
-juce::Image
-    drawPanel (int width, int height, const std::vector<NamedImage>& images, const Typefaces& typefaces)
+// With the power off the read-outs are hidden and no mode button is marked.
+juce::Image drawPanel (int width,
+                       int height,
+                       bool powered,
+                       const std::vector<NamedImage>& images,
+                       const Typefaces& typefaces)
 {
     const auto& strip = images[0].image;
-    const auto& powerOn = images[2].image;
+    const auto& powerImage = images[powered ? 2 : 1].image;
     const auto& background = images[3].image;
 
     auto panel = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -122,6 +126,9 @@ juce::Image
     {
         drawKnob (g, box.map (row.centreX - 56.0f, 225.0f, 112.0f, 112.0f), strip, row.proportion);
 
+        if (! powered)
+            continue;
+
         g.setFont (juce::Font (typefaces.regular).withHeight (22.0f * s));
         g.setColour (juce::Colour (0xa5ffe0b4));
         g.drawFittedText (row.readout,
@@ -136,7 +143,7 @@ juce::Image
     for (size_t i = 0; i < modes.size(); ++i)
     {
         const auto bounds = box.map (modeX[i], 262.0f, 100.0f, 58.0f);
-        const auto selected = i == 1;
+        const auto selected = powered && i == 1;
 
         if (selected)
         {
@@ -152,7 +159,7 @@ juce::Image
 
     const auto power = box.map (1557.6741f, 44.5f, 83.651802f, 100.0f);
     g.setOpacity (1.0f);
-    g.drawImageWithin (powerOn,
+    g.drawImageWithin (powerImage,
                        power.getX(),
                        power.getY(),
                        power.getWidth(),
@@ -254,12 +261,13 @@ juce::String writePreviews (const std::vector<NamedImage>& images,
     if (! folder.createDirectory())
         return "cannot create " + folder.getFullPathName();
 
-    const auto designPanel = drawPanel (2043, 473, images, typefaces);
+    const auto designPanel = drawPanel (2043, 473, true, images, typefaces);
     const std::vector<NamedImage> previews {
         { "panel-2043x473.png", designPanel },
         { "panel-left-half.png", designPanel.getClippedImage ({ 0, 0, 1022, 473 }) },
         { "panel-right-half.png", designPanel.getClippedImage ({ 1021, 0, 1022, 473 }) },
-        { "panel-1084x251.png", drawPanel (1084, 251, images, typefaces) },
+        { "panel-1084x251.png", drawPanel (1084, 251, true, images, typefaces) },
+        { "panel-1084x251-power-off.png", drawPanel (1084, 251, false, images, typefaces) },
         { "knob-frames.png", drawKnobSheet (images[0].image) },
         { "knob-90px-enlarged.png", drawSmallKnobsEnlarged (images[0].image) },
         { "knob-frame-zoom.png",

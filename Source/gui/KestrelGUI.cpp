@@ -163,8 +163,9 @@ juce::Graphics::ResamplingQuality KestrelGUI::resamplingQualityFor (MenuBar::Res
 
 void KestrelGUI::paint (juce::Graphics& g)
 {
+    const auto quality = resamplingQualityFor (resolutionMode);
     g.fillAll (juce::Colours::black);
-    g.setImageResamplingQuality (resamplingQualityFor (resolutionMode));
+    g.setImageResamplingQuality (quality);
 
     const auto box = designBox();
     const auto imageArea = box.imageBounds();
@@ -172,11 +173,21 @@ void KestrelGUI::paint (juce::Graphics& g)
     if (backgroundImage.isValid() && imageArea.getWidth() > 0.0f && imageArea.getHeight() > 0.0f)
     {
         if (! g.isClipEmpty())
-            g.drawImageTransformed (
-                backgroundImage,
+        {
+            const auto placement =
                 juce::AffineTransform::scale (imageArea.getWidth() / (float) backgroundImage.getWidth(),
                                               imageArea.getHeight() / (float) backgroundImage.getHeight())
-                    .translated (imageArea.getX(), imageArea.getY()));
+                    .translated (imageArea.getX(), imageArea.getY());
+
+            // Scaled contexts (a host's or the desktop's scale factor) resample the image themselves.
+            if (g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+                g.drawImageAt (
+                    scaledBackground.get (backgroundImage, getWidth(), getHeight(), placement, quality),
+                    0,
+                    0);
+            else
+                g.drawImageTransformed (backgroundImage, placement);
+        }
     }
     else
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignBox.h"
+#include "ScaledBackground.h"
 #include "SpriteKnob.h"
 #include "menubar/MenuBar.h"
 
@@ -192,6 +193,8 @@ private:
     // The power and mode values, looked up once.
     const std::atomic<float>* const rawPower;
     const std::atomic<float>* const rawMode;
+
+    ScaledBackground scaledBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelGUI)
 };

@@ -321,6 +321,90 @@ TEST_F (PanelTest, DrawsTheBackgroundAtTheQualityOfTheResolutionMode)
     }
 }
 
+// Every pixel different from its neighbours, so any difference in resampling shows.
+juce::Image noiseImage (int width, int height)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    juce::Random random (11);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xff000000 | (juce::uint32) random.nextInt (0x1000000)));
+
+    return image;
+}
+
+TEST_F (PanelTest, BackgroundIsTheImageResampledIntoItsPlace)
+{
+    panel.backgroundImage = noiseImage (1947, 377);
+
+    struct Case
+    {
+        int width, height;
+        juce::Image::PixelFormat format;
+        juce::Point<int> origin;
+        float scale;
+        MenuBar::ResolutionMode mode;
+    };
+
+    using Mode = MenuBar::ResolutionMode;
+    const Case cases[] = {
+        { 1700, 394, juce::Image::RGB, {}, 1.0f, Mode::high },
+        { 1700, 394, juce::Image::ARGB, { 7, 3 }, 1.0f, Mode::high },
+        { 1084, 251, juce::Image::RGB, { 0, 86 }, 1.0f, Mode::automatic },
+        { 1084, 251, juce::Image::RGB, {}, 1.0f, Mode::low },
+        { 3000, 473, juce::Image::ARGB, {}, 1.0f, Mode::medium },
+        { 2043, 700, juce::Image::RGB, {}, 1.0f, Mode::high },
+        { 800, 185, juce::Image::RGB, { 0, 40 }, 2.0f, Mode::high }, // a host's scale factor
+        { 1100, 255, juce::Image::ARGB, {}, 1.5f, Mode::low },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.origin.toString() << " scaled "
+                                         << c.scale << ", mode " << (int) c.mode);
+        panel.setSize (c.width, c.height);
+        panel.resolutionMode = c.mode;
+
+        const auto render = [&] (auto&& draw)
+        {
+            juce::Image image (c.format,
+                               (int) ((float) (c.origin.x + c.width) * c.scale),
+                               (int) ((float) (c.origin.y + c.height) * c.scale),
+                               true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setOrigin (c.origin);
+            draw (g);
+            return image;
+        };
+
+        const auto box = panel.designBox();
+        const auto actual = render ([&] (juce::Graphics& g) { panel.paint (g); });
+        const auto expected = render (
+            [&] (juce::Graphics& g)
+            {
+                g.fillAll (juce::Colours::black);
+                g.setImageResamplingQuality (c.mode == Mode::low ? juce::Graphics::lowResamplingQuality
+                                                                 : juce::Graphics::highResamplingQuality);
+                g.drawImageTransformed (panel.backgroundImage,
+                                        juce::AffineTransform::scale (1947.0f * box.scale / 1947.0f,
+                                                                      377.0f * box.scale / 377.0f)
+                                            .translated (box.imageX, box.imageY));
+            });
+
+        // Everything above the captions.
+        const auto rows = (int) ((float) c.origin.y + box.imageY + 190.0f * box.scale) * c.scale;
+        int differing = 0;
+
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < actual.getWidth(); ++x)
+                differing += actual.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST (KestrelGUI, PanelWithoutAnAreaDrawsNothing)
 {
     KestrelAudioProcessor processor;

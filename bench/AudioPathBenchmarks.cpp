@@ -3,7 +3,6 @@
 #include "reference/ReferenceToneEngine.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <array>
 #include <atomic>
@@ -75,7 +74,7 @@ void toneEngineProcessFrame (benchmark::State& state)
     {
         for (size_t k = 0; k < (size_t) numFrames; ++k)
         {
-            std::array<float, 2> frame{ left[k], right[k] };
+            std::array<float, 2> frame { left[k], right[k] };
             if (straightforward)
                 Kestrel::Reference::processFrame (engine, frame.data(), 2, controls, weights);
             else
@@ -162,16 +161,3 @@ BENCHMARK (processBlock)
     ->ArgsProduct ({ { 48000 }, { 2 }, { 64, 512 }, { 0, 1 }, { 0, 1 } })
     ->ArgsProduct ({ { 48000 }, { 1 }, { 512 }, { 0, 1 }, { 0, 1 } })
     ->ArgsProduct ({ { 96000 }, { 2 }, { 512 }, { 0, 1 }, { 0, 1 } });
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,16 @@
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+// The framework is initialised as in a host: the processor and the panel need its message thread.
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

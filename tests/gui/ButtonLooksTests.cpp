@@ -251,30 +251,13 @@ TEST_F (ButtonLookTest, PowerImageAndGlyphKeepTheirAspectInAWideButton)
 
 TEST_F (ButtonLookTest, PowerImageIsDrawnAtTheQualityOfTheResolutionMode)
 {
-    // Black and white halves, stretched over the button: low quality keeps the edge sharp.
-    juce::Image checker (juce::Image::ARGB, 2, 1, false);
-    checker.setPixelAt (0, 0, juce::Colours::black);
-    checker.setPixelAt (1, 0, juce::Colours::white);
-    panel.powerOnImage = checker;
+    panel.powerOnImage = blackAndWhiteColumns();
 
-    const std::map<MenuBar::ResolutionMode, bool> smoothByMode { { MenuBar::ResolutionMode::automatic, true },
-                                                                 { MenuBar::ResolutionMode::low, false },
-                                                                 { MenuBar::ResolutionMode::medium, true },
-                                                                 { MenuBar::ResolutionMode::high, true } };
-
-    for (const auto& [mode, smooth] : smoothByMode)
+    for (const auto& [mode, smooth] : smoothResampling)
     {
         panel.resolutionMode = mode;
-        const auto image = render (panel.powerButton);
-        int between = 0;
-
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto level = image.getPixelAt (x, 50).getRed();
-            between += level > 8 && level < 247 ? 1 : 0;
-        }
-
-        EXPECT_EQ (between > 10, smooth) << (int) mode << ": " << between << " intermediate pixels";
+        const auto blended = blendedPixelsInRow (render (panel.powerButton), 50);
+        EXPECT_EQ (blended > 10, smooth) << (int) mode << ": " << blended << " blended pixels";
     }
 }
 } // namespace

@@ -1,7 +1,5 @@
 #include "PanelTestSupport.h"
 
-#include <map>
-
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -292,32 +290,14 @@ TEST_F (PanelTest, DrawsTheCaptionsInLightGrey)
 
 TEST_F (PanelTest, DrawsTheBackgroundAtTheQualityOfTheResolutionMode)
 {
-    // Two columns, black and white, blown up to the image area: low quality keeps the edge sharp.
-    juce::Image checker (juce::Image::ARGB, 2, 1, false);
-    checker.setPixelAt (0, 0, juce::Colours::black);
-    checker.setPixelAt (1, 0, juce::Colours::white);
-    panel.backgroundImage = checker;
+    panel.backgroundImage = blackAndWhiteColumns();
 
-    const std::map<MenuBar::ResolutionMode, bool> smoothByMode { { MenuBar::ResolutionMode::automatic, true },
-                                                                 { MenuBar::ResolutionMode::low, false },
-                                                                 { MenuBar::ResolutionMode::medium, true },
-                                                                 { MenuBar::ResolutionMode::high, true } };
-
-    for (const auto& [mode, smooth] : smoothByMode)
+    for (const auto& [mode, smooth] : smoothResampling)
     {
-        SCOPED_TRACE ((int) mode);
         panel.resolutionMode = mode;
-        // A row through the image, left of the knobs' captions and above the knobs.
-        const auto row = renderComponent (panel, { 48, 100, 1947, 1 });
-        int between = 0;
-
-        for (int x = 0; x < row.getWidth(); ++x)
-        {
-            const auto level = row.getPixelAt (x, 0).getRed();
-            between += level > 8 && level < 247 ? 1 : 0;
-        }
-
-        EXPECT_EQ (between > 100, smooth) << between << " intermediate pixels";
+        // A row through the image, above the captions and the knobs.
+        const auto blended = blendedPixelsInRow (renderComponent (panel, { 48, 100, 1947, 1 }), 0);
+        EXPECT_EQ (blended > 100, smooth) << (int) mode << ": " << blended << " blended pixels";
     }
 }
 
@@ -361,8 +341,8 @@ TEST_F (PanelTest, BackgroundIsTheImageResampledIntoItsPlace)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.origin.toString() << " scaled "
-                                         << c.scale << ", mode " << (int) c.mode);
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at " << c.origin.toString()
+                                         << " scaled " << c.scale << ", mode " << (int) c.mode);
         panel.setSize (c.width, c.height);
         panel.resolutionMode = c.mode;
 
@@ -387,10 +367,10 @@ TEST_F (PanelTest, BackgroundIsTheImageResampledIntoItsPlace)
                 g.fillAll (juce::Colours::black);
                 g.setImageResamplingQuality (c.mode == Mode::low ? juce::Graphics::lowResamplingQuality
                                                                  : juce::Graphics::highResamplingQuality);
-                g.drawImageTransformed (panel.backgroundImage,
-                                        juce::AffineTransform::scale (1947.0f * box.scale / 1947.0f,
-                                                                      377.0f * box.scale / 377.0f)
-                                            .translated (box.imageX, box.imageY));
+                g.drawImageTransformed (
+                    panel.backgroundImage,
+                    juce::AffineTransform::scale (1947.0f * box.scale / 1947.0f, 377.0f * box.scale / 377.0f)
+                        .translated (box.imageX, box.imageY));
             });
 
         // Everything above the captions.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 //==============================================================================
@@ -87,6 +88,14 @@ inline std::vector<juce::String> undoSteps (KestrelAudioProcessor& processor)
     const auto names = processor.undoManager.getUndoDescriptions();
     return { names.begin(), names.end() };
 }
+
+// Whether the panel's images are drawn with blending resampling in each resolution mode.
+inline const std::map<MenuBar::ResolutionMode, bool> smoothResampling {
+    { MenuBar::ResolutionMode::automatic, true },
+    { MenuBar::ResolutionMode::low, false },
+    { MenuBar::ResolutionMode::medium, true },
+    { MenuBar::ResolutionMode::high, true }
+};
 
 //==============================================================================
 // A panel at the design size over a fresh processor. Each test stops the timer where it ticks by hand.

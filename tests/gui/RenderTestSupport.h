@@ -54,3 +54,27 @@ inline ::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colou
 
 // The colour the panel's renderer produces when painting `colour` over an opaque `below`.
 inline juce::Colour over (juce::Colour below, juce::Colour colour) { return below.overlaidWith (colour); }
+
+// Two columns, black and white. Drawn enlarged, low-quality resampling keeps the edge between them sharp;
+// the better qualities blend it over many pixels.
+inline juce::Image blackAndWhiteColumns()
+{
+    juce::Image image (juce::Image::ARGB, 2, 1, false);
+    image.setPixelAt (0, 0, juce::Colours::black);
+    image.setPixelAt (1, 0, juce::Colours::white);
+    return image;
+}
+
+// How many pixels of a row of such a drawing are neither black nor white.
+inline int blendedPixelsInRow (const juce::Image& image, int y)
+{
+    int blended = 0;
+
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        const auto level = image.getPixelAt (x, y).getRed();
+        blended += level > 8 && level < 247 ? 1 : 0;
+    }
+
+    return blended;
+}

@@ -23,7 +23,7 @@ protected:
         panel.timerCallback();
     }
 
-    juce::Image render (juce::Component& child) { return renderComponent (panel, child.getBounds()); }
+    juce::Image render (juce::Component& child) { return renderArea (panel, child.getBounds()); }
 };
 
 // The text pixel that differs most from the backdrop.
@@ -104,28 +104,28 @@ TEST_F (ButtonLookTest, ModeButtonMarksTheSelectedVoicingOnlyWhilePowered)
         switch (c.background)
         {
             case Background::outline:
-                EXPECT_TRUE (coloursClose (edge, over (backdrop, accent.withAlpha ((juce::uint8) 0xb8))));
-                EXPECT_TRUE (coloursClose (inside, backdrop));
+                EXPECT_TRUE (colourIs (edge, over (accent.withAlpha ((juce::uint8) 0xb8), backdrop)));
+                EXPECT_TRUE (colourIs (inside, backdrop));
                 break;
             case Background::pressedFill:
-                EXPECT_TRUE (coloursClose (inside, over (backdrop, juce::Colour (0x38000000))));
+                EXPECT_TRUE (colourIs (inside, over (juce::Colour (0x38000000), backdrop)));
                 break;
             case Background::hoverFill:
-                EXPECT_TRUE (coloursClose (inside, over (backdrop, juce::Colour (0x14ffffff))));
+                EXPECT_TRUE (colourIs (inside, over (juce::Colour (0x14ffffff), backdrop)));
                 break;
             case Background::none:
-                EXPECT_TRUE (coloursClose (inside, backdrop));
-                EXPECT_TRUE (coloursClose (edge, backdrop));
+                EXPECT_TRUE (colourIs (inside, backdrop));
+                EXPECT_TRUE (colourIs (edge, backdrop));
                 break;
         }
 
         const auto under =
-            c.background == Background::pressedFill ? over (backdrop, juce::Colour (0x38000000))
-            : c.background == Background::hoverFill ? over (backdrop, juce::Colour (0x14ffffff))
+            c.background == Background::pressedFill ? over (juce::Colour (0x38000000), backdrop)
+            : c.background == Background::hoverFill ? over (juce::Colour (0x14ffffff), backdrop)
                                                     : backdrop;
-        const auto text = c.accentText ? over (under, accent.withAlpha ((juce::uint8) 0xeb))
-                                       : over (under, juce::Colour (0xc7ffffff));
-        EXPECT_TRUE (coloursClose (strongestTextPixel (image), text, 3));
+        const auto text = c.accentText ? over (accent.withAlpha ((juce::uint8) 0xeb), under)
+                                       : over (juce::Colour (0xc7ffffff), under);
+        EXPECT_TRUE (colourIs (strongestTextPixel (image), text, 3));
 
         button.setState (S::buttonNormal);
     }
@@ -179,27 +179,26 @@ TEST_F (ButtonLookTest, PowerButtonShowsTheImageOfItsStateOrTheGlyph)
         switch (c.shows)
         {
             case Shows::onImage:
-                EXPECT_TRUE (coloursClose (centre, onColour));
-                EXPECT_TRUE (coloursClose (square, onColour));
+                EXPECT_TRUE (colourIs (centre, onColour));
+                EXPECT_TRUE (colourIs (square, onColour));
                 break;
             case Shows::offImage:
-                EXPECT_TRUE (coloursClose (centre, offColour));
+                EXPECT_TRUE (colourIs (centre, offColour));
                 break;
             case Shows::glyphOn:
-                EXPECT_TRUE (coloursClose (square, squareFill));
-                EXPECT_TRUE (coloursClose (
-                    ring, over (over (squareFill, accent.withAlpha ((juce::uint8) 0x33)), accent), 3));
-                EXPECT_TRUE (coloursClose (
-                    image.getPixelAt (45, 36), over (squareFill, accent.withAlpha ((juce::uint8) 0x33)), 3))
+                EXPECT_TRUE (colourIs (square, squareFill));
+                EXPECT_TRUE (colourIs (
+                    ring, over (accent, over (accent.withAlpha ((juce::uint8) 0x33), squareFill)), 3));
+                EXPECT_TRUE (colourIs (
+                    image.getPixelAt (45, 36), over (accent.withAlpha ((juce::uint8) 0x33), squareFill), 3))
                     << "the glow beside the bar";
                 break;
             case Shows::glyphOff:
-                EXPECT_TRUE (coloursClose (square, squareFill));
-                EXPECT_TRUE (coloursClose (ring, juce::Colour (0xff808080)));
-                EXPECT_TRUE (coloursClose (image.getPixelAt (48, 31), squareFill))
+                EXPECT_TRUE (colourIs (square, squareFill));
+                EXPECT_TRUE (colourIs (ring, juce::Colour (0xff808080)));
+                EXPECT_TRUE (colourIs (image.getPixelAt (48, 31), squareFill))
                     << "the ring is open at the top";
-                EXPECT_TRUE (coloursClose (image.getPixelAt (42, 28), juce::Colour (0xff808080)))
-                    << "the bar";
+                EXPECT_TRUE (colourIs (image.getPixelAt (42, 28), juce::Colour (0xff808080))) << "the bar";
                 break;
         }
     }
@@ -219,13 +218,13 @@ TEST_F (ButtonLookTest, PowerGlyphShadesForHoverAndPress)
     for (const auto& [state, fill] : fills)
     {
         panel.powerButton.setState (state);
-        EXPECT_TRUE (coloursClose (render (panel.powerButton).getPixelAt (10, 50), fill)) << (int) state;
+        EXPECT_TRUE (colourIs (render (panel.powerButton).getPixelAt (10, 50), fill)) << (int) state;
     }
 
     // Hover and press leave the images alone.
     panel.powerOnImage = solidImage (394, 471, onColour);
     panel.powerButton.setState (juce::Button::buttonDown);
-    EXPECT_TRUE (coloursClose (render (panel.powerButton).getPixelAt (10, 50), onColour));
+    EXPECT_TRUE (colourIs (render (panel.powerButton).getPixelAt (10, 50), onColour));
     panel.powerButton.setState (juce::Button::buttonNormal);
 }
 
@@ -236,17 +235,17 @@ TEST_F (ButtonLookTest, PowerImageAndGlyphKeepTheirAspectInAWideButton)
     auto image = render (panel.powerButton);
 
     // 83.65 x 100 centred: x 58.2 ... 141.8.
-    EXPECT_TRUE (coloursClose (image.getPixelAt (100, 50), onColour));
-    EXPECT_TRUE (coloursClose (image.getPixelAt (60, 50), onColour));
-    EXPECT_TRUE (coloursClose (image.getPixelAt (56, 50), backdrop));
-    EXPECT_TRUE (coloursClose (image.getPixelAt (144, 50), backdrop));
+    EXPECT_TRUE (colourIs (image.getPixelAt (100, 50), onColour));
+    EXPECT_TRUE (colourIs (image.getPixelAt (60, 50), onColour));
+    EXPECT_TRUE (colourIs (image.getPixelAt (56, 50), backdrop));
+    EXPECT_TRUE (colourIs (image.getPixelAt (144, 50), backdrop));
 
     // The glyph's square: 93 wide around x = 100.
     panel.powerOnImage = {};
     image = render (panel.powerButton);
-    EXPECT_TRUE (coloursClose (image.getPixelAt (60, 50), juce::Colour (0xff1e1c1c)));
-    EXPECT_TRUE (coloursClose (image.getPixelAt (50, 50), backdrop));
-    EXPECT_TRUE (coloursClose (image.getPixelAt (150, 50), backdrop));
+    EXPECT_TRUE (colourIs (image.getPixelAt (60, 50), juce::Colour (0xff1e1c1c)));
+    EXPECT_TRUE (colourIs (image.getPixelAt (50, 50), backdrop));
+    EXPECT_TRUE (colourIs (image.getPixelAt (150, 50), backdrop));
 }
 
 TEST_F (ButtonLookTest, PowerImageIsDrawnAtTheQualityOfTheResolutionMode)

@@ -248,7 +248,7 @@ TEST_F (PanelTest, DrawsTheBackgroundCentredWithBlackBarsBesideIt)
         panel.setSize (c.width, c.height);
         const auto image = renderComponent (panel);
         EXPECT_EQ (image.getPixelAt (c.bar.x, c.bar.y), juce::Colours::black);
-        EXPECT_TRUE (coloursClose (image.getPixelAt (c.image.x, c.image.y), green));
+        EXPECT_TRUE (colourIs (image.getPixelAt (c.image.x, c.image.y), green));
     }
 }
 
@@ -275,7 +275,7 @@ TEST_F (PanelTest, DrawsTheCaptionsInLightGrey)
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                count += coloursClose (image.getPixelAt (x, y), captionGrey, 6) ? 1 : 0;
+                count += colourIs (image.getPixelAt (x, y), captionGrey, 6) ? 1 : 0;
 
         return count;
     };
@@ -296,7 +296,7 @@ TEST_F (PanelTest, DrawsTheBackgroundAtTheQualityOfTheResolutionMode)
     {
         panel.resolutionMode = mode;
         // A row through the image, above the captions and the knobs.
-        const auto blended = blendedPixelsInRow (renderComponent (panel, { 48, 100, 1947, 1 }), 0);
+        const auto blended = blendedPixelsInRow (renderArea (panel, { 48, 100, 1947, 1 }), 0);
         EXPECT_EQ (blended > 100, smooth) << (int) mode << ": " << blended << " blended pixels";
     }
 }
@@ -395,7 +395,7 @@ TEST (KestrelGUI, PanelWithoutAnAreaDrawsNothing)
     panel.setBounds (20, 20, 0, 0);
 
     const auto magenta = juce::Colour (0xffff00ff);
-    const auto image = renderOver (parent, magenta);
+    const auto image = renderComponent (parent, magenta);
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -519,19 +519,16 @@ TEST (KestrelGUI, RendersTheAssembledPanelAsPngFiles)
 {
     KestrelAudioProcessor processor;
     KestrelGUI panel (processor);
-    const auto folder = juce::File (KESTREL_TEST_ARTEFACTS);
-    ASSERT_TRUE (folder.createDirectory());
 
     for (const auto& [width, height] : { std::pair { 2043, 473 }, std::pair { 1084, 251 } })
     {
         panel.setSize (width, height);
-        const auto file =
-            folder.getChildFile ("panel-" + juce::String (width) + "x" + juce::String (height) + ".png");
-        file.deleteFile();
+        const auto name = "panel-" + juce::String (width) + "x" + juce::String (height);
+        saveArtefact (renderComponent (panel), name);
 
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (renderComponent (panel), out));
+        const auto saved = juce::ImageFileFormat::loadFrom (
+            juce::File (KESTREL_TEST_ARTEFACTS).getChildFile (name + ".png"));
+        EXPECT_EQ (saved.getBounds(), juce::Rectangle<int> (width, height));
     }
 }
 } // namespace

@@ -1,14 +1,54 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "RenderTestSupport.h"
 #include "gui/KestrelGUI.h"
+#include "menubar/RenderTestSupport.h"
 #include "presets/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
+
+//==============================================================================
+// Rendering, beside the shared helpers.
+
+// A part of a component as the component and its children draw it.
+inline juce::Image renderArea (juce::Component& component, juce::Rectangle<int> area)
+{
+    return component.createComponentSnapshot (area, true, 1.0f);
+}
+
+inline juce::Image solidImage (int width, int height, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    image.clear (image.getBounds(), colour);
+    return image;
+}
+
+// Two columns, black and white. Drawn enlarged, low-quality resampling keeps the edge between them sharp;
+// the better qualities blend it over many pixels.
+inline juce::Image blackAndWhiteColumns()
+{
+    juce::Image image (juce::Image::ARGB, 2, 1, false);
+    image.setPixelAt (0, 0, juce::Colours::black);
+    image.setPixelAt (1, 0, juce::Colours::white);
+    return image;
+}
+
+// How many pixels of a row of such a drawing are neither black nor white.
+inline int blendedPixelsInRow (const juce::Image& image, int y)
+{
+    int blended = 0;
+
+    for (int x = 0; x < image.getWidth(); ++x)
+    {
+        const auto level = image.getPixelAt (x, y).getRed();
+        blended += level > 8 && level < 247 ? 1 : 0;
+    }
+
+    return blended;
+}
 
 //==============================================================================
 // Input through the framework's own handlers, as a user's mouse would reach them.

@@ -1,5 +1,5 @@
-#include "RenderTestSupport.h"
 #include "gui/SpriteKnob.h"
+#include "menubar/RenderTestSupport.h"
 
 #include <optional>
 
@@ -51,7 +51,7 @@ struct Knob
         knob.setSize (width, height);
     }
 
-    juce::Image render() { return renderOver (knob, juce::Colours::black); }
+    juce::Image render() { return renderComponent (knob, juce::Colours::black); }
 
     std::optional<int> frameShown()
     {

@@ -1,4 +1,3 @@
-#include "OnScreen.h"
 #include "PanelTestSupport.h"
 
 // Typing into a read-out needs the keyboard focus, which only a component on the screen can take: these
@@ -15,7 +14,6 @@ protected:
     {
         panel.stopTimer();
         panel.setSize (1084, 251);
-        tolerateMissingWindowManager();
         panel.addToDesktop (0);
         panel.setVisible (true);
     }

@@ -110,7 +110,7 @@ KestrelGUI::~KestrelGUI()
 {
     stopTimer();
 
-    // The look-and-feel is destroyed before the buttons that use it.
+    // The buttons let go of their look-and-feel before any member is destroyed.
     for (auto& button : modeButtons)
         button.setLookAndFeel (nullptr);
 }

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
 #include "presets/StateReader.h"
 
 KestrelAudioProcessor::KestrelAudioProcessor()
@@ -58,7 +59,7 @@ bool KestrelAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KestrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KestrelAudioProcessorEditor (*this);
 }
 
 bool KestrelAudioProcessor::hasEditor() const { return true; }

@@ -1,5 +1,6 @@
 #include "AudioTestHelpers.h"
 #include "ParameterTable.h"
+#include "hosts/Vst3TestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -15,24 +16,6 @@
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadVst3 (double sampleRate = 48000.0, int blockSize = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, KESTREL_VST3_BUNDLE);
-
-    if (types.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << KESTREL_VST3_BUNDLE << ", found " << types.size();
-        return nullptr;
-    }
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
-
 juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in, juce::AudioChannelSet out)
 {
     juce::AudioProcessor::BusesLayout l;
@@ -158,24 +141,6 @@ TEST (HostedVst3, StateSavedByOneInstanceRestoresIntoAnother)
             << restored->getName (100);
     }
 }
-
-namespace
-{
-// The plug-in's own state blob inside the framework's VST3 host state (base64 under "IComponent").
-std::string pluginBlobText (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-
-    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock component;
-    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
-    return std::string (static_cast<const char*> (component.getData()), component.getSize());
-}
-} // namespace
 
 TEST (HostedVst3, StateCarriesThePresetInformationThroughTheHost)
 {

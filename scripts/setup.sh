@@ -7,7 +7,7 @@ packages=(
     g++ make cmake pkg-config ccache
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     liblilv-dev
-    fonts-dejavu-core xvfb xauth x11-utils
+    fonts-dejavu-core xvfb xauth x11-utils x11-xserver-utils xsettingsd xdotool imagemagick
     clang libclang-rt-14-dev
 )
 

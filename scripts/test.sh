@@ -2,6 +2,7 @@
 # Sets up, builds and runs the whole test suite.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
 
 bash "$repo_root/scripts/setup.sh"
 
@@ -26,17 +27,7 @@ if ctest --show-only --label-regex display | grep -q "Total Tests: [1-9]"; then
     xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
     sleep 1
-    # The framework's windows name the window manager's atoms, which a bare server lacks; a process with no X
-    # error handler of its own (a test, a host) ends on the server's answer. Made once, they stay (-noreset).
-    for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING \
-        _NET_WM_USER_TIME _NET_ACTIVE_WINDOW _NET_WM_PID _NET_WM_WINDOW_TYPE _NET_WM_WINDOW_TYPE_NORMAL \
-        _NET_WM_WINDOW_TYPE_COMBO _NET_WM_STATE _NET_WM_STATE_HIDDEN _NET_WM_STATE_FULLSCREEN \
-        _NET_WM_STATE_MAXIMIZED_HORZ _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_ICON _NET_WM_ALLOWED_ACTIONS \
-        _NET_FRAME_EXTENTS _NET_WORKAREA _MOTIF_WM_HINTS _KDE_NET_WM_WINDOW_TYPE_OVERRIDE _WIN_HINTS \
-        KWM_WIN_DECORATION; do
-        DISPLAY="$display" xprop -root -f "$atom" 8s -set "$atom" x
-        DISPLAY="$display" xprop -root -remove "$atom"
-    done
+    DISPLAY="$display" intern_window_manager_atoms
     DISPLAY="$display" ctest --output-on-failure --timeout 600 --label-regex display | tee -a "$log"
 fi
 

@@ -249,4 +249,45 @@ INSTANTIATE_TEST_SUITE_P (
                        LooksCase { "percent100", "editor-100percent-1084x306", 1084, 306, 55 },
                        LooksCase { "percent150", "editor-150percent-1440x407", 1440, 407, 73 }),
     caseName);
+
+// Mean strength of the edges of an image's brightness: how much fine detail it holds.
+double detail (const juce::Image& image)
+{
+    const auto level = [&image] (int x, int y)
+    { return (double) image.getPixelAt (x, y).getPerceivedBrightness(); };
+    double sum = 0.0;
+
+    for (int y = 1; y < image.getHeight() - 1; ++y)
+        for (int x = 1; x < image.getWidth() - 1; ++x)
+            sum += std::abs (4.0 * level (x, y) - level (x - 1, y) - level (x + 1, y) - level (x, y - 1)
+                             - level (x, y + 1));
+
+    return sum / ((image.getWidth() - 2) * (image.getHeight() - 2));
+}
+
+TEST_F (EditorTest, OnADisplayScaledTwiceTheImagesAreDrawnFromTheirFullResolution)
+{
+    OpenEditor editor (processor);
+    editor->gui.stopTimer();
+    editor->menuBar.stopTimer();
+    editor->setSize (1084, 306);
+    const auto panel = editor->gui.getBounds();
+
+    // As a peer on a 2x display paints: the logical window into twice as many pixels.
+    const auto native = editor->createComponentSnapshot (panel, true, 2.0f);
+    ASSERT_EQ (native.getWidth(), 2 * panel.getWidth());
+    saveArtefact (native, "editor-panel-2x");
+
+    const auto enlarged =
+        renderInto (native.getWidth(),
+                    native.getHeight(),
+                    [&] (juce::Graphics& g)
+                    {
+                        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                        g.drawImageTransformed (editor->createComponentSnapshot (panel, true, 1.0f),
+                                                juce::AffineTransform::scale (2.0f));
+                    });
+
+    EXPECT_GT (detail (native), 1.25 * detail (enlarged));
+}
 } // namespace

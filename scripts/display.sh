@@ -52,3 +52,25 @@ start_display() {
         sleep 0.5
     fi
 }
+
+# Whether the plug-in's window is on the screen. The framework names its windows through _NET_WM_NAME,
+# which the tree listing shows.
+kestrel_window_is_viewable() {
+    local id
+    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Kestrel": \(/ { print $1; exit }')
+    [ -n "$id" ] && xwininfo -id "$id" | grep -q "Map State: IsViewable"
+}
+
+# wait_for_kestrel_window PID LOG: until the window shows; fails when the process ends first or after 10 s.
+wait_for_kestrel_window() {
+    for _ in $(seq 1 100); do
+        kestrel_window_is_viewable && return 0
+        if ! kill -0 "$1" 2>/dev/null; then
+            echo "The Standalone exited before showing its window:"
+            cat "$2"
+            return 1
+        fi
+        sleep 0.1
+    done
+    kestrel_window_is_viewable || { echo "No Kestrel window appeared"; return 1; }
+}

@@ -14,13 +14,6 @@ trap 'rm -rf "$work"' EXIT
 # Debian's ImageMagick, by its full path.
 convert=/usr/bin/convert
 
-# The framework names its windows through _NET_WM_NAME, which the tree listing shows.
-window_is_viewable() {
-    local id
-    id=$(xwininfo -root -tree 2>/dev/null | awk '/"Kestrel": \(/ { print $1; exit }')
-    [ -n "$id" ] && xwininfo -id "$id" | grep -q "Map State: IsViewable"
-}
-
 # screenshot SCALE FILE
 screenshot() (
     start_display "$((1440 * $1))x$((875 * $1))" "$1"
@@ -28,12 +21,7 @@ screenshot() (
     pid=$!
     display_pids+=("$pid")
 
-    for _ in $(seq 1 100); do
-        window_is_viewable && break
-        kill -0 "$pid" 2>/dev/null || { echo "The Standalone exited:"; cat "$work/standalone-$1.log"; exit 1; }
-        sleep 0.1
-    done
-    window_is_viewable || { echo "No Kestrel window appeared at scale $1"; exit 1; }
+    wait_for_kestrel_window "$pid" "$work/standalone-$1.log"
 
     # Let the first paints land.
     sleep 1.5

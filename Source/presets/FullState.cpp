@@ -1,6 +1,8 @@
 #include "../PluginProcessor.h"
+#include "StateReader.h"
 
 #include <cmath>
+#include <limits>
 
 juce::ValueTree KestrelAudioProcessor::createFullState()
 {
@@ -19,10 +21,25 @@ juce::ValueTree KestrelAudioProcessor::createFullState()
     return tree;
 }
 
-// The parameter tree resets a parameter that the new tree does not name (or names without a value) to
-// its default; a preset or state that leaves a parameter out means to leave it as it is.
 namespace
 {
+// A size read from a project or a preset file is text, which the framework's number parser must not see:
+// it overflows an int on a long exponent. Text that is not a number counts as no usable size.
+double readNumber (const juce::ValueTree& tree, const juce::Identifier& name, double fallback)
+{
+    const auto* value = tree.getPropertyPointer (name);
+
+    if (value == nullptr)
+        return fallback;
+
+    if (! value->isString())
+        return (double) *value;
+
+    return StateReader::parseNumber (value->toString()).value_or (std::numeric_limits<double>::quiet_NaN());
+}
+
+// The parameter tree resets a parameter that the new tree does not name (or names without a value) to
+// its default; a preset or state that leaves a parameter out means to leave it as it is.
 void keepUnnamedParameters (juce::AudioProcessorValueTreeState& parameters,
                             const std::array<std::string, 11>& parameterIds,
                             juce::ValueTree tree)
@@ -66,8 +83,8 @@ void KestrelAudioProcessor::restoreFullState (const juce::ValueTree& tree, bool 
     const bool user = tree.getProperty ("uiCurrentPresetIsUser", false);
     const bool modified = tree.getProperty ("uiCurrentPresetModified", false);
     const bool sizeSet = tree.getProperty ("uiSavedWindowSizeSet", savedWindowSizeSet.load());
-    const double width = tree.getProperty ("uiSavedWindowWidth", (double) savedWindowWidth.load());
-    const double height = tree.getProperty ("uiSavedWindowHeight", (double) savedWindowHeight.load());
+    const double width = readNumber (tree, "uiSavedWindowWidth", (double) savedWindowWidth.load());
+    const double height = readNumber (tree, "uiSavedWindowHeight", (double) savedWindowHeight.load());
 
     keepUnnamedParameters (parameterState, parameterIds, tree);
 

@@ -1,8 +1,14 @@
 #include "StateReader.h"
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
+
+#if JUCE_MAC
+#include <xlocale.h>
+#endif
 
 namespace StateReader
 {
@@ -157,6 +163,21 @@ void removeTextElements (juce::XmlElement& element)
         removeTextElements (*child);
 }
 
+// The framework reads an attribute named "base64:..." as binary data and sizes the block from the text
+// before the first dot, so "-6.5" asks for nearly 2^64 bytes. The plug-in never writes such an attribute.
+bool hasBase64Attribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        if (element.getAttributeName (i).startsWith ("base64:"))
+            return true;
+
+    for (const auto* child : element.getChildIterator())
+        if (hasBase64Attribute (*child))
+            return true;
+
+    return false;
+}
+
 // The parameter tree reads the first of two equal names and the XML writer keeps the last, so a state
 // naming a property twice would be saved as something other than what was restored.
 bool hasRepeatedPropertyNames (const juce::ValueTree& tree)
@@ -174,20 +195,125 @@ bool hasRepeatedPropertyNames (const juce::ValueTree& tree)
     return false;
 }
 
-// The parameter tree would take a "nan" as it stands.
-void removeNonFiniteValues (juce::ValueTree& tree)
+// The parameter tree takes the last child with a parameter's id while keeping the Output level looks at
+// the first, so a second entry would change what loading a preset keeps.
+bool hasRepeatedParameterIds (const juce::ValueTree& tree)
+{
+    static const juce::Identifier idProperty ("id");
+    std::set<juce::String> ids;
+
+    for (const auto& child : tree)
+        if (child.hasProperty (idProperty) && ! ids.insert (child.getProperty (idProperty).toString()).second)
+            return true;
+
+    return false;
+}
+
+// The parameter tree would take a "nan" as it stands and reads text with the framework's number parser,
+// which overflows an int on a long exponent; it gets numbers read here instead.
+void keepOnlyNumericValues (juce::ValueTree& tree)
 {
     static const juce::Identifier valueId ("value");
 
     for (int i = tree.getNumChildren(); --i >= 0;)
     {
-        const auto child = tree.getChild (i);
+        auto child = tree.getChild (i);
 
-        if (child.hasProperty (valueId) && ! std::isfinite ((float) child.getProperty (valueId)))
+        if (! child.hasProperty (valueId))
+            continue;
+
+        const auto number = parseNumber (child.getProperty (valueId).toString());
+
+        if (number.has_value() && std::isfinite ((float) *number))
+            child.setProperty (valueId, *number, nullptr);
+        else
             tree.removeChild (i, nullptr);
     }
 }
+
+bool isAsciiDigit (char c) { return c >= '0' && c <= '9'; }
+
+// The length of the decimal number at the start of s, or 0 when it does not start with one.
+size_t decimalNumberLength (const char* s)
+{
+    size_t i = 0;
+
+    const auto skipDigits = [&]
+    {
+        const auto start = i;
+
+        while (isAsciiDigit (s[i]))
+            ++i;
+
+        return i - start;
+    };
+
+    if (s[i] == '+' || s[i] == '-')
+        ++i;
+
+    auto mantissaDigits = skipDigits();
+
+    if (s[i] == '.')
+    {
+        ++i;
+        mantissaDigits += skipDigits();
+    }
+
+    if (mantissaDigits == 0)
+        return 0;
+
+    if (s[i] == 'e' || s[i] == 'E')
+    {
+        ++i;
+
+        if (s[i] == '+' || s[i] == '-')
+            ++i;
+
+        if (skipDigits() == 0)
+            return 0;
+    }
+
+    return i;
+}
+
+// A host may have set a locale whose decimal separator is not a point.
+double readDoubleInCLocale (const char* s, char** end)
+{
+#if JUCE_WINDOWS
+    static const auto cLocale = _create_locale (LC_NUMERIC, "C");
+    return _strtod_l (s, end, cLocale);
+#else
+    static const auto cLocale = newlocale (LC_NUMERIC_MASK, "C", (locale_t) nullptr);
+    return strtod_l (s, end, cLocale);
+#endif
+}
 } // namespace
+
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto* s = text.toRawUTF8();
+    const auto isSpace = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+
+    while (isSpace (*s))
+        ++s;
+
+    const auto length = decimalNumberLength (s);
+
+    if (length == 0)
+        return {};
+
+    for (auto* rest = s + length; *rest != 0; ++rest)
+        if (! isSpace (*rest))
+            return {};
+
+    char* end = nullptr;
+    const auto value = readDoubleInCLocale (s, &end);
+
+    if (end != s + length || ! std::isfinite (value))
+        return {};
+
+    return value;
+}
 
 bool isSafeXmlText (const char* text, size_t numBytes)
 {
@@ -259,16 +385,16 @@ juce::ValueTree parseXmlText (const char* text, size_t numBytes)
 
     auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (text, (int) length));
 
-    if (xml == nullptr)
+    if (xml == nullptr || hasBase64Attribute (*xml))
         return {};
 
     removeTextElements (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
 
-    if (! tree.isValid() || hasRepeatedPropertyNames (tree))
+    if (! tree.isValid() || hasRepeatedPropertyNames (tree) || hasRepeatedParameterIds (tree))
         return {};
 
-    removeNonFiniteValues (tree);
+    keepOnlyNumericValues (tree);
     return tree;
 }
 

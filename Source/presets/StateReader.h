@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 // Host state blobs and preset files come from outside: a project or a preset copied from anywhere. The
 // framework's XML parser over-reads or never returns on some malformed text, and its parameter tree takes
 // a "nan" value as it stands, so text reaches the parser only once it is known to be safe for it, and
@@ -13,10 +15,17 @@ namespace StateReader
 // document type, and few enough tags that nesting cannot exhaust the stack.
 bool isSafeXmlText (const char* text, size_t numBytes);
 
-// The tree held in the XML text (read up to the first zero byte), or an invalid tree; an element that
-// names an attribute twice is refused, as the value read would not be the value written back. Text between
-// elements is dropped (a value tree has nothing to hold it), and so is every child whose "value" is not
-// a finite number, so that parameter keeps its value as if the file had never named it.
+// The number a property's text holds: a decimal number (optional sign, digits with an optional fraction,
+// an optional exponent) with nothing but white space around it, read by the C library as in the "C"
+// locale. Empty for any other text and for a number beyond the range of a double.
+std::optional<double> parseNumber (const juce::String& text);
+
+// The tree held in the XML text (read up to the first zero byte), or an invalid tree. Refused as a whole:
+// an attribute named "base64:..." (the framework would decode it into a block sized by the text), an
+// element that names an attribute twice, and two children that name one parameter id, as the value read
+// would then not be the value written back. Text between elements is dropped (a value tree has nothing to
+// hold it), and so is every child whose "value" is not a finite number, so that parameter keeps its value
+// as if the file had never named it; the values kept are stored as numbers.
 juce::ValueTree parseXmlText (const char* text, size_t numBytes);
 
 // The tree in the framework's binary state format: "VC2!", the text's length as a 32-bit little-endian

@@ -94,7 +94,9 @@ TEST (FullState, UnusableRememberedSizeClearsTheFlagAndKeepsTheStoredSize)
                            Case { "nan", 600.0 },
                            Case { 800.0, "inf" },
                            Case { "1e999", 600.0 },
-                           Case { "wide", 600.0 } })
+                           Case { "wide", 600.0 },
+                           Case { "1200wide", 600.0 },
+                           Case { 800.0, "49.9e999000000000" } })
     {
         SCOPED_TRACE (c.width.toString() + " x " + c.height.toString());
         KestrelAudioProcessor processor;

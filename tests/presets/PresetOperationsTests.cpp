@@ -127,6 +127,11 @@ TEST_F (UserPresets, FilesThatCannotBeReadChangeNothingAndDoNotInterruptTheAudio
         { "processing instruction then text", "<PARAMETERS><?p?>y</PARAMETERS>" },
         { "UTF-16", std::string ("\xff\xfe<\0P\0/\0>\0", 10) },
         { "far too large", "<PARAMETERS>" + std::string (2 << 20, ' ') + "</PARAMETERS>" },
+        { "attribute named base64",
+          "<PARAMETERS><PARAM id=\"tight\" value=\"-2\" base64:value=\"-6.5\"/></PARAMETERS>" },
+        { "Output named twice",
+          "<PARAMETERS><PARAM id=\"output\" value=\"-6.5\"/><PARAM id=\"output\" value=\"9.0\"/>"
+          "</PARAMETERS>" },
     };
 
     recordEdit (processor, "tight", 7.0f);
@@ -153,15 +158,19 @@ TEST_F (UserPresets, FilesThatCannotBeReadChangeNothingAndDoNotInterruptTheAudio
     EXPECT_FALSE (processor.isSuspended());
 }
 
-TEST_F (UserPresets, NonFiniteValuesInAFileAreIgnored)
+TEST_F (UserPresets, ValuesThatAreNotFiniteNumbersInAFileAreIgnored)
 {
-    writePresetFile (
-        presetFolder().getChildFile ("Odd.xml"),
-        "<PARAMETERS><PARAM id=\"tight\" value=\"nan\"/><PARAM id=\"body\" value=\"-1\"/></PARAMETERS>");
+    writePresetFile (presetFolder().getChildFile ("Odd.xml"),
+                     "<PARAMETERS><PARAM id=\"tight\" value=\"nan\"/><PARAM id=\"mode\" value=\"abc\"/>"
+                     "<PARAM id=\"bite\" value=\"12abc\"/><PARAM id=\"body\" value=\"-1\"/></PARAMETERS>");
     setPlainValue (processor, "tight", 6.0f);
+    setPlainValue (processor, "bite", -3.0f);
+    ASSERT_FLOAT_EQ (plainValue (processor, "mode"), 1.0f);
 
     ASSERT_TRUE (processor.loadUserPreset ("Odd"));
     EXPECT_FLOAT_EQ (plainValue (processor, "tight"), 6.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mode"), 1.0f) << "Rock, not Clean";
+    EXPECT_FLOAT_EQ (plainValue (processor, "bite"), -3.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, "body"), -1.0f);
 }
 

@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 #include "presets/StateReader.h"
 
+#include <optional>
+
 // The host state blob: what the plug-in writes, and what it makes of any bytes a project hands back.
 
 namespace
@@ -161,6 +163,27 @@ TEST (StateBlob, RejectedBlocksChangeNothing)
           blobWithText (declaration() + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\" base64:value=\""
                         + juce::MemoryBlock ("7", 1).toBase64Encoding().toStdString()
                         + "\"/></PARAMETERS>") },
+        { "attribute named base64 on a parameter",
+          blobWithText (
+              declaration()
+              + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\" base64:value=\"-6.5\"/></PARAMETERS>") },
+        { "attribute named base64 on the root asking for 2 GB",
+          blobWithText (declaration()
+                        + "<PARAMETERS base64:x=\"2000000000.AAAA\"><PARAM id=\"tight\" value=\"-9\"/>"
+                          "</PARAMETERS>") },
+        { "attribute named base64 deeper down",
+          blobWithText (declaration()
+                        + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\"/><a><b base64:c=\"1.AA\"/></a>"
+                          "</PARAMETERS>") },
+        { "one parameter named twice",
+          blobWithText (
+              declaration()
+              + "<PARAMETERS><PARAM id=\"output\" value=\"-6.5\"/><PARAM id=\"tight\" value=\"-9\"/>"
+                "<PARAM id=\"output\" value=\"9.0\"/></PARAMETERS>") },
+        { "one parameter named by elements of two types",
+          blobWithText (declaration()
+                        + "<PARAMETERS><PARAM id=\"tight\" value=\"-9\"/><OTHER id=\"tight\" value=\"2\"/>"
+                          "</PARAMETERS>") },
         { "document type with entities",
           blobWithText (
               "<!DOCTYPE a [<!ENTITY e \"<PARAM id='tight' value='-9'/>\">]><PARAMETERS>&e;</PARAMETERS>") },
@@ -230,9 +253,35 @@ TEST (StateBlob, LengthAndZeroByteBoundTheText)
     }
 }
 
-TEST (StateBlob, ValuesNoParameterCanHoldAreDroppedAndTheRestApplies)
+TEST (StateBlob, ValuesThatAreNotFiniteNumbersAreDroppedAndTheRestApplies)
 {
-    for (const auto* value : { "nan", "NaN", "-nan", "inf", "-inf", "1e999", "-1e999", "1e39" })
+    for (const auto* value : { "nan",
+                               "NaN",
+                               "-nan",
+                               "inf",
+                               "-inf",
+                               "1e999",
+                               "-1e999",
+                               "1e39",
+                               "49.9e999000000000",
+                               "abc",
+                               "12abc",
+                               "",
+                               " ",
+                               "1e",
+                               "e5",
+                               ".",
+                               "-",
+                               "+-1",
+                               "--1",
+                               "0x10",
+                               "1,5",
+                               "1.5.5",
+                               "1e5e5",
+                               "Infinity",
+                               "1 2",
+                               "\xc2\xa0"
+                               "1" })
     {
         SCOPED_TRACE (value);
         KestrelAudioProcessor processor;
@@ -254,19 +303,49 @@ TEST (StateBlob, ValuesNoParameterCanHoldAreDroppedAndTheRestApplies)
     }
 }
 
-TEST (StateBlob, OutOfRangeAndNonNumericValuesEndInsideTheRange)
+TEST (StateBlob, OutOfRangeValuesEndInsideTheRange)
 {
     KestrelAudioProcessor processor;
     setState (
         processor,
         blobWithText (declaration()
                       + "<PARAMETERS><PARAM id=\"tight\" value=\"99\"/><PARAM id=\"width\" value=\"-5\"/>"
-                        "<PARAM id=\"mode\" value=\"7\"/><PARAM id=\"room\" value=\"lots\"/></PARAMETERS>"));
+                        "<PARAM id=\"mode\" value=\"7\"/><PARAM id=\"room\" value=\"1e30\"/></PARAMETERS>"));
 
     EXPECT_FLOAT_EQ (plainValue (processor, "tight"), 12.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, "width"), 0.0f);
     EXPECT_FLOAT_EQ (plainValue (processor, "mode"), 2.0f);
-    EXPECT_FLOAT_EQ (plainValue (processor, "room"), 0.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "room"), 100.0f);
+}
+
+TEST (StateBlob, NumbersAreReadWholeInTheDecimalSyntax)
+{
+    const std::vector<std::pair<juce::String, std::optional<double>>> cases {
+        { "3.0", 3.0 },
+        { "-6.5", -6.5 },
+        { "+2", 2.0 },
+        { ".5", 0.5 },
+        { "5.", 5.0 },
+        { "-1.25E+1", -12.5 },
+        { "25e-1", 2.5 },
+        { " \t\r\n7 \n", 7.0 },
+        { "0.1", 0.1 },
+        { "1e-999", 0.0 },
+        { "1e308", 1e308 },
+        { "1e309", std::nullopt },
+        { "49.9e999000000000", std::nullopt },
+        { "12abc", std::nullopt },
+        { "abc", std::nullopt },
+        { "", std::nullopt },
+        { "1,5", std::nullopt },
+        { "nan", std::nullopt },
+        { "inf", std::nullopt },
+        { "0x1p3", std::nullopt },
+        { "\f1", std::nullopt },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (StateReader::parseNumber (text), expected) << "\"" << text << "\"";
 }
 
 TEST (StateBlob, TextTheWriterProducesIsAccepted)

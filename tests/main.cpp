@@ -22,7 +22,8 @@ class AssertionFailingLogger : public juce::Logger
 };
 
 // Every test process gets a home and configuration folder of its own, so presets and preferences
-// written by a test never reach the real user's folders or another test.
+// written by a test never reach the real user's folders or another test. The configuration folder is
+// not ~/.config, so a file that goes to the one instead of the other is found.
 void useTemporaryHome()
 {
     char pattern[] = "/tmp/kestrel-test-home-XXXXXX";
@@ -30,7 +31,7 @@ void useTemporaryHome()
     if (const auto* home = mkdtemp (pattern))
     {
         setenv ("HOME", home, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/xdg-config").c_str(), 1);
     }
 }
 } // namespace

@@ -8,8 +8,16 @@ juce::File getApplicationSupportDirectory()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
         .getChildFile ("Library")
         .getChildFile ("Application Support");
+#elif JUCE_LINUX || JUCE_BSD
+    // The base-directory rule. The framework's own user application data folder looks only at
+    // ~/.config/user-dirs.dirs, never at the variable.
+    const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (configHome.startsWithChar ('/'))
+        return juce::File (configHome);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
 #else
-    // On Linux the framework's user application data folder is $XDG_CONFIG_HOME, else ~/.config.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 #endif
 }

@@ -4,8 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// The user's "Application Support" folder: ~/Library/Application Support on macOS, the user's
-// configuration folder ($XDG_CONFIG_HOME, else ~/.config) elsewhere.
+// The user's "Application Support" folder: ~/Library/Application Support on macOS; on Linux the user's
+// configuration folder, $XDG_CONFIG_HOME when that is an absolute path, else ~/.config.
 juce::File getApplicationSupportDirectory();
 
 // The per-user, per-version folder that holds the presets and the preferences file.

@@ -1,18 +1,81 @@
 #include "PresetTestSupport.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <sys/resource.h>
 
 using PresetManagerTest = PresetFolderTest;
 
+namespace
+{
+// Sets an environment variable, or unsets it for a null value, for one scope.
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* variableName, const char* value)
+        : name (variableName)
+    {
+        if (const auto* old = std::getenv (name))
+            previous = old;
+
+        set (value);
+    }
+
+    ~ScopedEnvironmentVariable() { set (previous ? previous->c_str() : nullptr); }
+
+private:
+    void set (const char* value)
+    {
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    const char* name;
+    std::optional<std::string> previous;
+};
+} // namespace
+
 TEST_F (PresetManagerTest, PresetsLiveInTheVersionedFolderOfTheUsersConfigFolder)
 {
     const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     ASSERT_TRUE (config.getFullPathName().startsWith ("/tmp/")) << "tests must never reach the real home";
+    ASSERT_NE (config, home.getChildFile (".config")) << "the test main keeps the two apart";
 
     EXPECT_EQ (processor.presetManager.getBaseDirectory(),
                config.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0"));
     EXPECT_EQ (presetFolder(), config.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0/Presets"));
+}
+
+TEST (ConfigFolder, IsXdgConfigHomeWhenThatIsAnAbsolutePathElseDotConfigInTheHome)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    ASSERT_TRUE (home.getFullPathName().startsWith ("/tmp/"));
+
+    struct Case
+    {
+        const char* value; // null: unset
+        juce::File expected;
+    };
+
+    for (const auto& c :
+         { Case { "/tmp/kestrel-elsewhere/config", juce::File ("/tmp/kestrel-elsewhere/config") },
+           Case { "/tmp/kestrel-elsewhere/config/", juce::File ("/tmp/kestrel-elsewhere/config") },
+           Case { nullptr, home.getChildFile (".config") },
+           Case { "", home.getChildFile (".config") },
+           Case { "relative/config", home.getChildFile (".config") },
+           Case { "~/config", home.getChildFile (".config") } })
+    {
+        SCOPED_TRACE (c.value != nullptr ? "\"" + std::string (c.value) + "\"" : std::string ("unset"));
+        const ScopedEnvironmentVariable variable ("XDG_CONFIG_HOME", c.value);
+
+        EXPECT_EQ (getApplicationSupportDirectory(), c.expected);
+        EXPECT_EQ (PresetManager (AppInfo()).getPresetDirectory(),
+                   c.expected.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0/Presets"));
+    }
 }
 
 TEST_F (PresetManagerTest, NamesBecomeSafeFileNames)

@@ -1,5 +1,7 @@
 #include "PresetManager.h"
 
+#include "NoReplaceMove.h"
+
 #include <cstdio>
 
 juce::File getApplicationSupportDirectory()
@@ -125,10 +127,10 @@ juce::StringArray PresetManager::getUserPresetNames() const
 bool PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
 {
     const auto oldFile = getPresetFile (oldName);
-    const auto newFile = getPresetFile (newName);
 
-    if (! oldFile.existsAsFile() || newName.trim().isEmpty() || newFile.existsAsFile())
+    if (! oldFile.existsAsFile() || newName.trim().isEmpty())
         return false;
 
-    return oldFile.moveFileTo (newFile);
+    // No check for an existing target beforehand: the move itself refuses one, at the moment it moves.
+    return moveFileWithoutReplacing (oldFile, getPresetFile (newName));
 }

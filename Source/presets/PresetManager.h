@@ -29,6 +29,8 @@ public:
     // fails (a full disk, a folder that cannot be made) leaves an older preset of that name as it was.
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
     juce::StringArray getUserPresetNames() const;
+
+    // Never replaces a preset, not even one that another instance saves while the rename runs.
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
     AppInfo appInfo;

@@ -1,9 +1,11 @@
 #include "PresetTestSupport.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 using PresetManagerTest = PresetFolderTest;
 
@@ -218,4 +220,41 @@ TEST_F (PresetManagerTest, RenameMovesTheFileUnlessTheNewNameIsTakenOrEmpty)
     EXPECT_TRUE (processor.presetManager.renamePreset ("One", "  Three "));
     EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("Three", "Two"));
     EXPECT_EQ (presetFolder().getChildFile ("Three.xml").loadFileAsString(), oneText);
+}
+
+TEST_F (PresetManagerTest, TwoInstancesRenamingToOneNameNeverLoseAPreset)
+{
+    // Two instances of the plug-in (in two hosts) rename their presets to the same new name at once: one
+    // rename wins, the other is refused, and both presets are still there.
+    PresetManager first (processor.presetManager.appInfo), second (processor.presetManager.appInfo);
+    ASSERT_TRUE (presetFolder().createDirectory());
+    const auto a = presetFolder().getChildFile ("A.xml"), b = presetFolder().getChildFile ("B.xml");
+    const auto c = presetFolder().getChildFile ("C.xml");
+
+    for (int round = 0; round < 100 && ! HasFailure(); ++round)
+    {
+        ASSERT_TRUE (a.replaceWithText ("A") && b.replaceWithText ("B"));
+        std::atomic<int> ready { 0 };
+        bool renamedA = false, renamedB = false;
+
+        const auto rename = [&] (PresetManager& manager, const char* from, bool& result)
+        {
+            ++ready;
+
+            while (ready.load() < 2)
+                std::this_thread::yield();
+
+            result = manager.renamePreset (from, "C");
+        };
+
+        std::thread one (rename, std::ref (first), "A", std::ref (renamedA));
+        std::thread other (rename, std::ref (second), "B", std::ref (renamedB));
+        one.join();
+        other.join();
+
+        EXPECT_NE (renamedA, renamedB) << "round " << round;
+        EXPECT_EQ (c.loadFileAsString(), renamedA ? "A" : "B") << "round " << round;
+        EXPECT_EQ ((renamedA ? b : a).loadFileAsString(), renamedA ? "B" : "A") << "round " << round;
+        c.deleteFile();
+    }
 }

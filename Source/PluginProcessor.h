@@ -61,6 +61,7 @@ public:
     bool canRedo() const override;
     bool performUndo() override;
     bool performRedo() override;
+    juce::String findExistingUserPresetName (const juce::String& name) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 

@@ -36,8 +36,17 @@ juce::File PresetManager::getBaseDirectory() const { return getVersionedDirector
 
 juce::File PresetManager::getPresetDirectory() const { return getBaseDirectory().getChildFile ("Presets"); }
 
+juce::Array<juce::File> PresetManager::findPresetFiles() const
+{
+    return getPresetDirectory().findChildFiles (juce::File::findFiles, false, "*.xml");
+}
+
 juce::File PresetManager::getPresetFile (const juce::String& name) const
 {
+    for (const auto& file : findPresetFiles())
+        if (file.getFileNameWithoutExtension() == name)
+            return file;
+
     auto safeName =
         name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
 
@@ -45,6 +54,12 @@ juce::File PresetManager::getPresetFile (const juce::String& name) const
         safeName = "Preset";
 
     return getPresetDirectory().getChildFile (safeName + ".xml");
+}
+
+juce::String PresetManager::findExistingPresetName (const juce::String& name) const
+{
+    const auto file = getPresetFile (name);
+    return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String();
 }
 
 namespace
@@ -117,7 +132,7 @@ juce::StringArray PresetManager::getUserPresetNames() const
 
     juce::StringArray names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+    for (const auto& file : findPresetFiles())
         names.add (file.getFileNameWithoutExtension());
 
     names.sort (true);

@@ -23,7 +23,16 @@ public:
 
     juce::File getBaseDirectory() const;
     juce::File getPresetDirectory() const;
+
+    // The file a preset name stands for. A name the folder lists is that file, whatever its characters
+    // (a file made by hand or on another machine); any other name gets a file name made of its letters,
+    // digits, spaces, '_' and '-', or "Preset" when none is left. The file may or may not exist.
     juce::File getPresetFile (const juce::String& name) const;
+
+    // The listed preset that saving under the name, or renaming to it, would meet: the name itself when
+    // the folder lists it, else the preset in the file the name maps to ("A/B" meets "AB"); empty when
+    // the name makes a new file.
+    juce::String findExistingPresetName (const juce::String& name) const;
 
     // Writes the whole file beside the old one first and only then moves it into place, so a save that
     // fails (a full disk, a folder that cannot be made) leaves an older preset of that name as it was.
@@ -34,4 +43,7 @@ public:
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
     AppInfo appInfo;
+
+private:
+    juce::Array<juce::File> findPresetFiles() const;
 };

@@ -6,6 +6,11 @@ juce::StringArray KestrelAudioProcessor::getUserPresetNames() const
     return presetManager.getUserPresetNames();
 }
 
+juce::String KestrelAudioProcessor::findExistingUserPresetName (const juce::String& name) const
+{
+    return presetManager.findExistingPresetName (name);
+}
+
 bool KestrelAudioProcessor::saveUserPreset (const juce::String& name)
 {
     if (! presetManager.savePreset (name, parameterState.copyState()))
@@ -62,7 +67,8 @@ void keepCurrentOutput (juce::ValueTree& newState, const juce::ValueTree& curren
 }
 
 // Whether a named user preset is the current one: its name matches ignoring case, or it is stored in the
-// same file ("A/B" and "AB" share one), so the current preset never names a file that is gone.
+// same file ("A/B" and "AB" share one), so the current preset never names a file that is gone. Asked
+// before the file is deleted or moved, while the folder still lists it.
 bool isCurrentUserPreset (const KestrelAudioProcessor& processor, const juce::String& name)
 {
     if (! processor.isCurrentPresetUser())
@@ -101,11 +107,12 @@ bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
 bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
     const auto file = presetManager.getPresetFile (name);
+    const bool isCurrent = isCurrentUserPreset (*this, name);
 
     if (! file.existsAsFile() || ! file.deleteFile())
         return false;
 
-    if (isCurrentUserPreset (*this, name))
+    if (isCurrent)
         setCurrentPresetInfo ("Presets", false, false);
 
     return true;
@@ -113,10 +120,12 @@ bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 
 bool KestrelAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
+    const bool isCurrent = isCurrentUserPreset (*this, oldName);
+
     if (! presetManager.renamePreset (oldName, newName))
         return false;
 
-    if (isCurrentUserPreset (*this, oldName))
+    if (isCurrent)
         setCurrentPresetInfo (newName, true, false);
 
     return true;

@@ -22,4 +22,9 @@ public:
     virtual bool canRedo() const = 0;
     virtual bool performUndo() = 0;
     virtual bool performRedo() = 0;
+
+    // The listed user preset whose file saving under the name, or renaming to it, would meet: the name
+    // itself when it is listed, else the one its file name maps to ("A/B" meets "AB"); empty for a name
+    // that makes a new file. Lets a dialog ask before replacing and name what it replaces.
+    virtual juce::String findExistingUserPresetName (const juce::String& name) const = 0;
 };

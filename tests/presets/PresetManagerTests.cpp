@@ -222,6 +222,53 @@ TEST_F (PresetManagerTest, RenameMovesTheFileUnlessTheNewNameIsTakenOrEmpty)
     EXPECT_EQ (presetFolder().getChildFile ("Three.xml").loadFileAsString(), oneText);
 }
 
+TEST_F (PresetManagerTest, ListedNamesAreTheirOwnFilesAndOtherNamesFollowTheNamingRule)
+{
+    const juce::String uber (juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                     "ber"));
+
+    // Files made by hand or on another machine, each beside the file its name maps to.
+    ASSERT_TRUE (presetFolder().createDirectory());
+
+    for (const auto& name : { juce::String ("Rock+Metal"),
+                              juce::String ("RockMetal"),
+                              uber,
+                              juce::String ("ber"),
+                              juce::String ("???"),
+                              juce::String ("Preset"),
+                              juce::String ("AB") })
+        ASSERT_TRUE (presetFolder().getChildFile (name + ".xml").replaceWithText (name));
+
+    struct Case
+    {
+        juce::String name, fileName, existingName;
+    };
+
+    const std::vector<Case> cases {
+        { "Rock+Metal", "Rock+Metal.xml", "Rock+Metal" },
+        { "RockMetal", "RockMetal.xml", "RockMetal" },
+        { uber, uber + ".xml", uber },
+        { "ber", "ber.xml", "ber" },
+        { "???", "???.xml", "???" },
+        { "Preset", "Preset.xml", "Preset" },
+        // Not listed: the naming rule's file, which may hold a listed preset.
+        { "A/B", "AB.xml", "AB" },
+        { " Rock+Metal", "RockMetal.xml", "RockMetal" },
+        { "Rock Metal!", "Rock Metal.xml", "" },
+        { "Metal/Rock", "MetalRock.xml", "" },
+    };
+
+    const auto& presets = static_cast<const PresettableProcessor&> (processor);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("name \"" + c.name + "\"");
+        EXPECT_EQ (processor.presetManager.getPresetFile (c.name), presetFolder().getChildFile (c.fileName));
+        EXPECT_EQ (processor.presetManager.findExistingPresetName (c.name), c.existingName);
+        EXPECT_EQ (presets.findExistingUserPresetName (c.name), c.existingName);
+    }
+}
+
 TEST_F (PresetManagerTest, TwoInstancesRenamingToOneNameNeverLoseAPreset)
 {
     // Two instances of the plug-in (in two hosts) rename their presets to the same new name at once: one

@@ -12,7 +12,119 @@ void writePresetFile (const juce::File& file, const juce::String& text)
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
     ASSERT_TRUE (file.replaceWithText (text));
 }
+
+juce::String presetWithTight (float value)
+{
+    return "<PARAMETERS><PARAM id=\"tight\" value=\"" + juce::String (value) + "\"/></PARAMETERS>";
+}
+
+// A preset whose file name holds characters the naming rule drops, beside the file its name maps to.
+struct LookAlikes
+{
+    juce::String listed, mapped;
+};
+
+const std::vector<LookAlikes>& lookAlikes()
+{
+    static const std::vector<LookAlikes> pairs {
+        { "Rock+Metal", "RockMetal" },
+        { juce::String (juce::CharPointer_UTF8 ("\xc3\x9c"
+                                                "ber")),
+          "ber" },
+        { "???", "Preset" },
+    };
+
+    return pairs;
+}
 } // namespace
+
+class ListedUserPresets : public PresetFolderTest
+{
+protected:
+    juce::File fileOf (const juce::String& name) const { return presetFolder().getChildFile (name + ".xml"); }
+
+    // The listed preset holds Tight at -1, the one its name maps to Tight at 1.
+    void writeBoth (const LookAlikes& pair)
+    {
+        presetFolder().deleteRecursively();
+        writePresetFile (fileOf (pair.listed), presetWithTight (-1.0f));
+        writePresetFile (fileOf (pair.mapped), presetWithTight (1.0f));
+    }
+};
+
+TEST_F (ListedUserPresets, LoadAndSaveUseExactlyTheListedFile)
+{
+    for (const auto& pair : lookAlikes())
+    {
+        SCOPED_TRACE (pair.listed);
+        writeBoth (pair);
+
+        ASSERT_TRUE (processor.loadUserPreset (pair.listed));
+        EXPECT_FLOAT_EQ (plainValue (processor, "tight"), -1.0f);
+        EXPECT_EQ (processor.getCurrentPresetName(), pair.listed);
+
+        setPlainValue (processor, "tight", -5.0f);
+        ASSERT_TRUE (processor.saveUserPreset (pair.listed));
+
+        EXPECT_TRUE (fileOf (pair.listed).loadFileAsString().contains ("value=\"-5.0\""));
+        EXPECT_EQ (fileOf (pair.mapped).loadFileAsString(), presetWithTight (1.0f));
+        EXPECT_EQ (processor.getUserPresetNames().size(), 2);
+    }
+}
+
+TEST_F (ListedUserPresets, DeleteRemovesExactlyTheListedFile)
+{
+    for (const auto& pair : lookAlikes())
+    {
+        SCOPED_TRACE (pair.listed);
+        writeBoth (pair);
+        ASSERT_TRUE (processor.loadUserPreset (pair.listed));
+
+        ASSERT_TRUE (processor.deleteUserPreset (pair.mapped));
+        EXPECT_FALSE (fileOf (pair.mapped).exists());
+        EXPECT_TRUE (fileOf (pair.listed).existsAsFile());
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), pair.listed) << "its file is still there";
+
+        // Once its file is gone, the deleted name maps to the current preset's file: that file is not
+        // the one deleted.
+        writePresetFile (fileOf (pair.mapped), presetWithTight (1.0f));
+        ASSERT_TRUE (processor.loadUserPreset (pair.mapped));
+        ASSERT_TRUE (processor.deleteUserPreset (pair.listed));
+        EXPECT_FALSE (fileOf (pair.listed).exists());
+        EXPECT_EQ (fileOf (pair.mapped).loadFileAsString(), presetWithTight (1.0f));
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), pair.mapped);
+
+        ASSERT_TRUE (processor.deleteUserPreset (pair.mapped));
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
+    }
+}
+
+TEST_F (ListedUserPresets, RenameMovesExactlyTheListedFileAndNeverOntoTheMappedOne)
+{
+    for (const auto& pair : lookAlikes())
+    {
+        SCOPED_TRACE (pair.listed);
+        writeBoth (pair);
+        ASSERT_TRUE (processor.loadUserPreset (pair.listed));
+
+        ASSERT_TRUE (processor.renameUserPreset (pair.listed, "Moved"));
+        EXPECT_FALSE (fileOf (pair.listed).exists());
+        EXPECT_EQ (fileOf ("Moved").loadFileAsString(), presetWithTight (-1.0f));
+        EXPECT_EQ (fileOf (pair.mapped).loadFileAsString(), presetWithTight (1.0f));
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Moved");
+
+        // No longer listed, the old name maps to the other preset's file, which the rename must not replace.
+        EXPECT_FALSE (processor.renameUserPreset ("Moved", pair.listed));
+        EXPECT_EQ (fileOf (pair.mapped).loadFileAsString(), presetWithTight (1.0f));
+        EXPECT_EQ (fileOf ("Moved").loadFileAsString(), presetWithTight (-1.0f));
+
+        // Renaming the listed preset leaves a current preset stored in the file its name maps to.
+        writePresetFile (fileOf (pair.listed), presetWithTight (-1.0f));
+        ASSERT_TRUE (processor.loadUserPreset (pair.mapped));
+        ASSERT_TRUE (processor.renameUserPreset (pair.listed, "Again"));
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), pair.mapped);
+    }
+}
 
 TEST_F (UserPresets, SavingMakesThePresetCurrentAndRecordsNoStep)
 {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets for host state blobs and preset files with AddressSanitizer, UndefinedBehavior-
 # Sanitizer and libFuzzer (plug-in and framework alike) and runs each for a while. A crash, a sanitizer
-# report or a broken invariant fails. FUZZ_SECONDS sets the time per target (default 60).
+# report or a broken invariant fails. FUZZ_SECONDS sets the time per target (default 60), FUZZ_MAX_LEN the
+# largest input in bytes (default 8192; long runs by hand use 1048576, the largest preset file read).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds="${FUZZ_SECONDS:-60}"
+max_len="${FUZZ_MAX_LEN:-8192}"
 build_dir="$repo_root/build/fuzz"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
@@ -28,7 +30,7 @@ for target in State Preset; do
     echo "Fuzzing $target for ${seconds}s"
     # New inputs go to the build folder's corpus; the seeds in the repository are only read.
     "$build_dir/fuzz/Kestrel${target}Fuzzer" "$corpus" "$seeds" \
-        -dict="$repo_root/fuzz/kestrel.dict" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
+        -dict="$repo_root/fuzz/kestrel.dict" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
         -artifact_prefix="$artifacts" -print_final_stats=1 2>&1 | tail -n 25
     status=${PIPESTATUS[0]}
 

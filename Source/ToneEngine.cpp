@@ -32,17 +32,6 @@ float exp10Single (float x) noexcept
 #endif
 }
 
-double exp10Double (double x) noexcept
-{
-#if defined(__APPLE__)
-    return __exp10 (x);
-#elif defined(__GLIBC__)
-    return ::exp10 (x);
-#else
-    return std::pow (10.0, x);
-#endif
-}
-
 float smoothstep (float x) noexcept
 {
     return x * x * (3.0f - 2.0f * x);
@@ -72,210 +61,27 @@ void EnvelopeFollower::process (float input) noexcept
 }
 
 //==============================================================================
-const std::array<ModeSpec, numVoicings>& modeSpecs() noexcept
-{
-    static const std::array<ModeSpec, numVoicings> specs { {
-        // Clean
-        { 110.0f, 7.0f, 50.0f, -3.0f, 0.4f, 0.95f, 280.0f, 1800.0f, 0.48f, 0.45f, 1.15f,
-          1.15f, 0.19f, 0.19f, 115.0f, 0.6f, 280.0f, 1.5f, 1900.0f, -0.7f, 7000.0f, 1.6f },
-        // Rock
-        { 125.0f, 8.0f, 55.0f, -4.0f, 0.7f, 1.35f, 340.0f, 2300.0f, 0.95f, 0.75f, 0.95f,
-          1.85f, 0.1f, 0.36f, 125.0f, 1.0f, 340.0f, 2.0f, 2300.0f, 1.4f, 6500.0f, -0.8f },
-        // Modern
-        { 140.0f, 8.5f, 60.0f, -5.0f, 1.0f, 1.55f, 420.0f, 2800.0f, 1.25f, 1.0f, 0.85f,
-          2.25f, 0.025f, 0.33f, 135.0f, 1.8f, 420.0f, -2.4f, 2800.0f, 2.3f, 6000.0f, -1.5f },
-    } };
-
-    return specs;
-}
-
-//==============================================================================
 namespace
 {
-
-enum class SectionType
+// A newly designed section starts from silence.
+void installSection (Biquad& section, const SectionCoefficients& designed) noexcept
 {
-    lowPass,
-    highPass,
-    bandPass,
-    peak,
-    lowShelf,
-    highShelf
-};
-
-struct SectionDesign
-{
-    SectionType type;
-    double frequency;
-    double q;      // band-pass and peak only; the others are Butterworth or slope-1 shelves
-    double gainDb; // peak and shelves only
-    bool limitToHostRate;
-};
-
-constexpr double butterworthQ = 0.70710678118654752440;
-
-// The voicing-independent network, in slot order.
-constexpr std::array<SectionDesign, numFixedSlots> fixedSectionDesigns { {
-    { SectionType::lowPass,   180.0,   butterworthQ, 0.0,   false },
-    { SectionType::lowShelf,  150.0,   butterworthQ, -6.0,  false },
-    { SectionType::highPass,  100.0,   butterworthQ, 0.0,   false },
-    { SectionType::lowPass,   450.0,   butterworthQ, 0.0,   false },
-    { SectionType::bandPass,  4800.0,  0.9,          0.0,   true },
-    { SectionType::peak,      4800.0,  0.9,          5.0,   true },
-    { SectionType::peak,      4800.0,  0.9,          -8.0,  true },
-    { SectionType::bandPass,  2400.0,  0.9,          0.0,   true },
-    { SectionType::bandPass,  5100.0,  1.05,         0.0,   true },
-    { SectionType::highShelf, 6800.0,  butterworthQ, 10.5,  true },
-    { SectionType::highShelf, 6800.0,  butterworthQ, -9.0,  true },
-    { SectionType::bandPass,  3500.0,  0.7,          0.0,   true },
-    { SectionType::highPass,  6500.0,  butterworthQ, 0.0,   true },
-    { SectionType::lowPass,   15000.0, butterworthQ, 0.0,   true },
-} };
-
-// One voicing's network, in slot order, from its row of the voicing table.
-std::array<SectionDesign, numVoicingSlots> voicingSectionDesigns (const ModeSpec& spec) noexcept
-{
-    return { {
-        { SectionType::lowShelf,  spec.tightShelfHz, butterworthQ, spec.tightShelfDb, false },
-        { SectionType::peak,      spec.tightPeakHz,  0.95,         spec.tightPeakDb,  false },
-        { SectionType::peak,      spec.tightPeakHz,  0.9,          -5.0,              false },
-        { SectionType::bandPass,  spec.bodyHz,       0.7,          0.0,               false },
-        { SectionType::bandPass,  spec.biteHz,       0.8,          0.0,               true },
-        { SectionType::highPass,  3300.0,            butterworthQ, 0.0,               true },
-        { SectionType::lowPass,   10500.0,           butterworthQ, 0.0,               true },
-        { SectionType::peak,      5200.0,            1.0,          -5.0,              true },
-        { SectionType::peak,      spec.eq1Hz,        0.8,          spec.eq1Db,        false },
-        { SectionType::peak,      spec.eq2Hz,        0.8,          spec.eq2Db,        false },
-        { SectionType::peak,      spec.eq3Hz,        0.8,          spec.eq3Db,        true },
-        { SectionType::highShelf, spec.highShelfHz,  butterworthQ, spec.highShelfDb,  true },
-        { SectionType::highPass,  15.0,              butterworthQ, 0.0,               false },
-    } };
+    section.b0 = designed.b0;
+    section.b1 = designed.b1;
+    section.b2 = designed.b2;
+    section.a1 = designed.a1;
+    section.a2 = designed.a2;
+    section.resetState();
 }
 
-struct DetectorTimes
+// Both channels' copies of a slot get the same design.
+template <size_t numSlots>
+void installSection (std::array<std::array<Biquad, numSlots>, maxChannels>& filters,
+                     size_t slot,
+                     const SectionCoefficients& designed) noexcept
 {
-    double attackMs;
-    double releaseMs;
-};
-
-constexpr std::array<DetectorTimes, numDetectors> detectorTimes { {
-    { 9.0, 105.0 }, // low
-    { 2.5, 65.0 },  // presence
-    { 8.0, 85.0 },  // fizz
-    { 8.0, 85.0 },  // air
-} };
-
-constexpr DetectorTimes biteDetectorTimes { 8.0, 80.0 };
-
-// Audio EQ Cookbook sections, normalised by a0.
-Biquad designSection (const SectionDesign& design, double baseSampleRate, double oversampledRate) noexcept
-{
-    constexpr double twoPi = 2.0 * 3.14159265358979323846;
-
-    auto frequency = design.frequency;
-
-    if (design.limitToHostRate)
-        frequency = std::min (frequency, 0.45 * baseSampleRate);
-
-    frequency = std::max (std::min (frequency, 0.475 * oversampledRate), 5.0);
-
-    const auto w = twoPi * frequency / oversampledRate;
-    const auto s = std::sin (w);
-    const auto c = std::cos (w);
-
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
-
-    switch (design.type)
-    {
-        case SectionType::lowPass:
-        {
-            const auto alpha = s / std::sqrt (2.0);
-            a0 = 1.0 + alpha;
-            b0 = (1.0 - c) / 2.0;
-            b1 = 1.0 - c;
-            b2 = (1.0 - c) / 2.0;
-            a1 = -2.0 * c;
-            a2 = 1.0 - alpha;
-            break;
-        }
-
-        case SectionType::highPass:
-        {
-            const auto alpha = s / std::sqrt (2.0);
-            a0 = 1.0 + alpha;
-            b0 = (1.0 + c) / 2.0;
-            b1 = -(1.0 + c);
-            b2 = (1.0 + c) / 2.0;
-            a1 = -2.0 * c;
-            a2 = 1.0 - alpha;
-            break;
-        }
-
-        case SectionType::bandPass:
-        {
-            const auto alpha = s / (2.0 * design.q);
-            a0 = 1.0 + alpha;
-            b0 = alpha;
-            b1 = 0.0;
-            b2 = -alpha;
-            a1 = -2.0 * c;
-            a2 = 1.0 - alpha;
-            break;
-        }
-
-        case SectionType::peak:
-        {
-            const auto alpha = s / (2.0 * design.q);
-            const auto A = exp10Double (design.gainDb / 40.0);
-            a0 = 1.0 + alpha / A;
-            b0 = 1.0 + alpha * A;
-            b1 = -2.0 * c;
-            b2 = 1.0 - alpha * A;
-            a1 = -2.0 * c;
-            a2 = 1.0 - alpha / A;
-            break;
-        }
-
-        case SectionType::lowShelf:
-        {
-            const auto A = exp10Double (design.gainDb / 40.0);
-            const auto beta = std::sqrt (2.0 * A) * s;
-            a0 = (A + 1.0) + (A - 1.0) * c + beta;
-            b0 = A * ((A + 1.0) - (A - 1.0) * c + beta);
-            b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c);
-            b2 = A * ((A + 1.0) - (A - 1.0) * c - beta);
-            a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c);
-            a2 = (A + 1.0) + (A - 1.0) * c - beta;
-            break;
-        }
-
-        case SectionType::highShelf:
-        {
-            const auto A = exp10Double (design.gainDb / 40.0);
-            const auto beta = std::sqrt (2.0 * A) * s;
-            a0 = (A + 1.0) - (A - 1.0) * c + beta;
-            b0 = A * ((A + 1.0) + (A - 1.0) * c + beta);
-            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
-            b2 = A * ((A + 1.0) + (A - 1.0) * c - beta);
-            a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
-            a2 = (A + 1.0) - (A - 1.0) * c - beta;
-            break;
-        }
-    }
-
-    Biquad section;
-    section.b0 = b0 / a0;
-    section.b1 = b1 / a0;
-    section.b2 = b2 / a0;
-    section.a1 = a1 / a0;
-    section.a2 = a2 / a0;
-    return section;
-}
-
-// The fraction of the remaining distance a detector covers per frame for a time constant.
-float detectorCoefficient (double milliseconds, double oversampledRate) noexcept
-{
-    return static_cast<float> (-std::expm1 (-1.0 / (milliseconds * 0.001 * oversampledRate)));
+    for (auto& channel : filters)
+        installSection (channel[slot], designed);
 }
 
 void prepareDetector (EnvelopeFollower& detector, DetectorTimes times, double oversampledRate) noexcept
@@ -284,25 +90,18 @@ void prepareDetector (EnvelopeFollower& detector, DetectorTimes times, double ov
     detector.release = detectorCoefficient (times.releaseMs, oversampledRate);
     detector.level = 0.0f;
 }
-
-template <size_t numSlots>
-void installSection (std::array<std::array<Biquad, numSlots>, maxChannels>& filters, size_t slot,
-                     const Biquad& designed) noexcept
-{
-    for (auto& channel : filters)
-        channel[slot] = designed;
-}
-
 } // namespace
 
-//==============================================================================
 void ToneEngine::prepare (double baseSampleRate, double oversampledRate) noexcept
 {
-    for (size_t slot = 0; slot < fixedSectionDesigns.size(); ++slot)
-        installSection (fixedFilters, slot, designSection (fixedSectionDesigns[slot], baseSampleRate, oversampledRate));
+    const auto& fixedDesigns = fixedSectionDesigns();
+
+    for (size_t slot = 0; slot < fixedDesigns.size(); ++slot)
+        installSection (
+            fixedFilters, slot, designSection (fixedDesigns[slot], baseSampleRate, oversampledRate));
 
     for (size_t d = 0; d < detectors.size(); ++d)
-        prepareDetector (detectors[d], detectorTimes[d], oversampledRate);
+        prepareDetector (detectors[d], detectorTimes()[d], oversampledRate);
 
     for (size_t v = 0; v < voicings.size(); ++v)
     {
@@ -311,13 +110,15 @@ void ToneEngine::prepare (double baseSampleRate, double oversampledRate) noexcep
 
         prepareDetector (voicing.biteDetector, biteDetectorTimes, oversampledRate);
 
-        voicing.saturatorBiasTanh = std::tanh (spec.saturatorBias);
-        voicing.saturatorSlope = 1.0f - voicing.saturatorBiasTanh * voicing.saturatorBiasTanh;
+        const auto saturator = designSaturator (spec);
+        voicing.saturatorBiasTanh = saturator.biasTanh;
+        voicing.saturatorSlope = saturator.slope;
 
         const auto designs = voicingSectionDesigns (spec);
 
         for (size_t slot = 0; slot < designs.size(); ++slot)
-            installSection (voicing.filters, slot, designSection (designs[slot], baseSampleRate, oversampledRate));
+            installSection (
+                voicing.filters, slot, designSection (designs[slot], baseSampleRate, oversampledRate));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FilterDesign.h"
+#include "ToneNetwork.h"
 #include "VectorTanh.h"
 
 #include <array>
@@ -8,14 +10,15 @@
 // tested and measured on its own. It runs at the oversampled rate, a frame or a stretch of
 // frames at a time.
 //
+// Where things are: the sections and detectors by slot in ToneNetwork.h; the voicing table and
+// the design of every section in FilterDesign.*; the engine's state, its preparation and its
+// processing here and in ToneEngine.cpp.
+//
 // The state is public on purpose: the kernel is a data structure plus a few operations, and
 // the tests compare its state member by member with a straightforward kernel's.
 
 namespace Kestrel
 {
-
-constexpr int maxChannels = 2;
-constexpr int numVoicings = 3;
 
 // One second-order section in transposed direct form II. Coefficients and state are
 // double so that the low corners at the oversampled rate stay accurate; the signal
@@ -40,54 +43,6 @@ struct EnvelopeFollower
     void process (float input) noexcept;
 };
 
-// Slots of the voicing-independent network, per channel.
-enum FixedSlot : int
-{
-    lowBandLowPass,          // F0: low band for the low detector and the thump generator
-    tightCutShelf,           // F1: Tight below 0
-    thumpHighPass,           // F2
-    thumpLowPass,            // F3
-    presenceBandPass,        // F4: presence detector
-    fizzBoostPeak,           // F5: Fizz above 0
-    fizzCutPeak,             // F6: Fizz below 0
-    fizzBandPass,            // F7: fizz detector and fizz saturator
-    fizzSaturationBandPass,  // F8
-    airBoostShelf,           // F9: Air above 0
-    airCutShelf,             // F10: Air below 0
-    airBandPass,             // F11: air detector and air saturator
-    airSaturationHighPass,   // F12
-    airSaturationLowPass,    // F13
-    numFixedSlots
-};
-
-// Slots of each voicing's network, per channel.
-enum VoicingSlot : int
-{
-    tightShelf,          // V0
-    tightPeak,           // V1
-    tightDipPeak,        // V2
-    bodyBandPass,        // V3
-    biteBandPass,        // V4: bite band and bite detector
-    biteHighPass,        // V5
-    biteLowPass,         // V6
-    fizzDipPeak,         // V7
-    eq1Peak,             // V8
-    eq2Peak,             // V9
-    eq3Peak,             // V10
-    eqHighShelf,         // V11
-    saturatorDcBlocker,  // V12
-    numVoicingSlots
-};
-
-enum DetectorIndex : int
-{
-    lowDetector,
-    presenceDetector,
-    fizzDetector,
-    airDetector,
-    numDetectors
-};
-
 struct VoicingState
 {
     std::array<std::array<Biquad, numVoicingSlots>, maxChannels> filters {};
@@ -98,36 +53,6 @@ struct VoicingState
     // The quieter the bite band, the harder its saturator is driven, within limits.
     float biteDrive() const noexcept;
 };
-
-// One row of the voicing table. The order of the fields is part of the table's layout.
-struct ModeSpec
-{
-    float tightPeakHz;
-    float tightPeakDb;
-    float tightShelfHz;
-    float tightShelfDb;
-    float tightDipAmount;
-    float thumpAmount;
-    float bodyHz;
-    float biteHz;
-    float biteSaturation;
-    float fizzDipAmount;
-    float airSaturation;
-    float saturatorDrive;
-    float saturatorBias;
-    float saturatorMix;
-    float eq1Hz;
-    float eq1Db;
-    float eq2Hz;
-    float eq2Db;
-    float eq3Hz;
-    float eq3Db;
-    float highShelfHz;
-    float highShelfDb;
-};
-
-// Rows in the order of the "mode" parameter: Clean, Rock, Modern.
-const std::array<ModeSpec, numVoicings>& modeSpecs() noexcept;
 
 // The per-frame control amounts derived from the five smoothed tone values.
 struct Controls
@@ -173,13 +98,19 @@ public:
 
     // Processes one oversampled frame in place. With numChannels 1 only frame[0] is touched,
     // and the channel-1 sections keep their state.
-    void processFrame (float* frame, int numChannels, const Controls& controls,
+    void processFrame (float* frame,
+                       int numChannels,
+                       const Controls& controls,
                        const std::array<float, numVoicings>& weights) noexcept;
 
     // Processes numFrames oversampled frames in place, frame k with controls[k] and weights[k]:
     // exactly what processFrame on each frame in turn gives, only faster. With numChannels 1,
     // right is not used and may be null.
-    void processBlock (float* left, float* right, int numChannels, int numFrames, const Controls* controls,
+    void processBlock (float* left,
+                       float* right,
+                       int numChannels,
+                       int numFrames,
+                       const Controls* controls,
                        const std::array<float, numVoicings>* weights) noexcept;
 
     // Drives and dip depths from the current detector levels.
@@ -225,15 +156,23 @@ private:
     };
 
     template <typename Lanes>
-    void processStretch (float* left, float* right, int numFrames, const Controls* controls,
+    void processStretch (float* left,
+                         float* right,
+                         int numFrames,
+                         const Controls* controls,
                          const std::array<float, numVoicings>* weights) noexcept;
 
     Workspace workspace {};
 };
 
 // ToneEngine::processBlock as a plain function, for a caller that picks its kernel at run time.
-void processToneBlock (ToneEngine& engine, float* left, float* right, int numChannels, int numFrames,
-                       const Controls* controls, const std::array<float, numVoicings>* weights) noexcept;
+void processToneBlock (ToneEngine& engine,
+                       float* left,
+                       float* right,
+                       int numChannels,
+                       int numFrames,
+                       const Controls* controls,
+                       const std::array<float, numVoicings>* weights) noexcept;
 
 using ToneKernel = decltype (&processToneBlock);
 

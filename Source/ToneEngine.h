@@ -1,9 +1,11 @@
 #pragma once
 
 #include "FilterDesign.h"
+#include "StretchKernel.h"
 #include "ToneNetwork.h"
 #include "VectorTanh.h"
 
+#include <algorithm>
 #include <array>
 
 // The tone kernel of Kestrel: plain C++ with no framework dependency so that it can be
@@ -11,8 +13,10 @@
 // frames at a time.
 //
 // Where things are: the sections and detectors by slot in ToneNetwork.h; the voicing table and
-// the design of every section in FilterDesign.*; the engine's state, its preparation and its
-// processing here and in ToneEngine.cpp.
+// the design of every section in FilterDesign.*; the engine's state, its preparation and the
+// per-frame rules here and in ToneEngine.cpp; the processing itself, pass by pass over a stretch
+// of frames, in StretchKernel.*, with its sections held in registers (SectionLanes.h) and its own
+// tanh (VectorTanh.*).
 //
 // The state is public on purpose: the kernel is a data structure plus a few operations, and
 // the tests compare its state member by member with a straightforward kernel's.
@@ -40,7 +44,13 @@ struct EnvelopeFollower
     float attack = 0.0f;
     float release = 0.0f;
 
-    void process (float input) noexcept;
+    // Inline so that the stretch kernel can follow its levels without a call per frame. Every
+    // source file of the kernel turns fused multiply-add off, so it rounds the same wherever it runs.
+    void process (float input) noexcept
+    {
+        const float coefficient = input > level ? attack : release;
+        level = level + (input - level) * coefficient;
+    }
 };
 
 struct VoicingState
@@ -54,6 +64,7 @@ struct VoicingState
     float biteDrive() const noexcept;
 };
 
+//==============================================================================
 // The per-frame control amounts derived from the five smoothed tone values.
 struct Controls
 {
@@ -85,6 +96,29 @@ struct FrameAmounts
     float presenceDip;
 };
 
+// The quieter a band, the harder its saturator is driven, within limits; the two dynamic dips
+// open as the low and presence bands get loud. Inline so that the stretch kernel can run them for
+// several frames at once.
+[[gnu::always_inline]] inline FrameAmounts
+    amountsForLevels (float low, float presence, float fizz, float air) noexcept
+{
+    const auto smoothstep = [] (float x) { return x * x * (3.0f - 2.0f * x); };
+
+    FrameAmounts amounts;
+    amounts.lowDrive = std::clamp (0.4f / std::max (low, 0.008f), 1.0f, 18.0f);
+    amounts.fizzDrive = std::clamp (0.27f / std::max (fizz, 0.008f), 1.0f, 12.0f);
+    amounts.airDrive = std::clamp (0.37f / std::max (air, 0.008f), 1.0f, 16.0f);
+    amounts.lowDip = smoothstep (std::clamp ((low - 0.075f) / 0.26f, 0.0f, 1.0f));
+    amounts.presenceDip = smoothstep (std::clamp ((presence - 0.018f) / 0.14f, 0.0f, 1.0f));
+    return amounts;
+}
+
+[[gnu::always_inline]] inline float biteDriveForLevel (float level) noexcept
+{
+    return std::clamp (0.45f / std::max (level, 0.008f), 1.0f, 14.0f);
+}
+
+//==============================================================================
 class ToneEngine
 {
 public:
@@ -125,44 +159,7 @@ public:
     void (*tanhStage) (float* values, int count) noexcept = tanhInPlace;
 
 private:
-    // The intermediate signals of a stretch of frames, channels interleaved frame by frame. A
-    // stretch is short enough for all of them to stay in the first-level cache.
-    struct Workspace
-    {
-        static constexpr int maxFrames = 64;
-        using Signal = float[maxFrames * maxChannels];
-        using PerFrame = float[maxFrames];
-
-        Signal input, lowBand, presenceBand, fizzBand, airBand;
-        Signal tightCut, fizzBoost, fizzCutPeak, airBoost;
-        Signal bite[numVoicings], body[numVoicings], tightBoost[numVoicings];
-        PerFrame level[numDetectors], biteLevel[numVoicings];
-        PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
-        PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
-
-        // Copies of the controls the sums of the shared signals and the voicings use, so that the
-        // passes over the stretch read only the workspace, which the compiler can tell apart from
-        // every other array they touch.
-        PerFrame tightPositive, tightNegative, bodyBand, biteBand, bitePositive;
-        PerFrame fizzPositive, fizzNegative, airPositive, airNegative;
-
-        // Arguments of the low, fizz, air and three bite tanh stages, then their results.
-        Signal driven[3 + numVoicings];
-
-        Signal thumpInput, fizzSaturationInput, airSaturationInput, biteSaturationInput[numVoicings];
-        Signal fizzSaturation, airCut, thump, airSaturation, shared, fizzCut;
-        Signal tightened, tightDip, fizzCutDipped, biteSaturation;
-        Signal sum[numVoicings], equalised[numVoicings], saturated[numVoicings], output;
-    };
-
-    template <typename Lanes>
-    void processStretch (float* left,
-                         float* right,
-                         int numFrames,
-                         const Controls* controls,
-                         const std::array<float, numVoicings>* weights) noexcept;
-
-    Workspace workspace {};
+    StretchWorkspace workspace {};
 };
 
 // ToneEngine::processBlock as a plain function, for a caller that picks its kernel at run time.

@@ -1,0 +1,497 @@
+// The kernel's output is meant to be reproducible bit for bit (it is checked against a
+// straightforward kernel, and the two channels of a section share one register with arithmetic
+// identical to the single-channel one), so no multiply and add may be fused into one rounding,
+// whatever the compiler's default for the target.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+#include "StretchKernel.h"
+
+#include "SectionLanes.h"
+#include "ToneEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Kestrel
+{
+
+namespace
+{
+
+float largestMagnitude (const float* values, int numChannels) noexcept
+{
+    float largest = 0.0f;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        largest = std::max (largest, std::abs (values[ch]));
+
+    return largest;
+}
+
+// One stretch of frames through the kernel, for one or two channels (Lanes). The passes follow the
+// data, in the order run() calls them: the sections on the input alone; the detectors, which need
+// both channels of a frame and set the drives of that frame; the saturators and the sections after
+// them; the signals the three voicings share; each voicing's sum; the voicings' equalisers; their
+// output saturators and the crossfade.
+template <typename Lanes>
+class Stretch
+{
+public:
+    Stretch (ToneEngine& engineToRun,
+             StretchWorkspace& workspace,
+             int numFrames,
+             const Controls* frameControls,
+             const std::array<float, numVoicings>* frameWeights) noexcept
+        : engine (engineToRun)
+        , w (workspace)
+        , n (numFrames)
+        , controls (frameControls)
+        , weights (frameWeights)
+    {
+    }
+
+    void run (float* left, float* right) noexcept
+    {
+        takeInput (left, right);
+        splitBands();
+        runToneControlSections();
+        runVoicingBands();
+        runTightBoosts();
+        followLevels();
+        setFrameAmounts();
+        driveSaturators();
+        takeNonlinearParts();
+        runSaturatorSections();
+        sumSharedSignals();
+
+        // All three voicings always run, whatever their weights, so that a crossfade starts from
+        // settled filters and detectors. Only their sections run frame by frame; the signal that
+        // enters them and the sum of what leaves them are worked out in flat passes over the stretch,
+        // where they run for several frames at once even in mono.
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            tighten (v);
+            runDipAndBiteSections (v);
+            sumVoicing (v);
+        }
+
+        equaliseVoicings();
+        saturateAndCrossfade();
+        giveOutput (left, right);
+    }
+
+private:
+    using Signal = typename Lanes::Signal;
+    static constexpr int C = Lanes::count; // channels, interleaved frame by frame in the workspace
+
+    ToneEngine& engine;
+    StretchWorkspace& w;
+    const int n; // frames in the stretch
+    const Controls* const controls;
+    const std::array<float, numVoicings>* const weights;
+
+    // Frame k of an interleaved signal, both channels at once in stereo.
+    static Signal at (const float* signal, int k) noexcept { return Lanes::load (signal + C * k); }
+    static void put (float* signal, int k, Signal value) noexcept { Lanes::store (signal + C * k, value); }
+
+    void takeInput (const float* left, const float* right) noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            w.input[C * k] = left[k];
+
+            if constexpr (C == 2)
+                w.input[C * k + 1] = right[k];
+        }
+    }
+
+    // The bands the detectors follow.
+    void splitBands() noexcept
+    {
+        auto& fixed = engine.fixedFilters;
+        SectionPair<Lanes> lowAndPresence (fixed, lowBandLowPass, fixed, presenceBandPass),
+            fizzAndAir (fixed, fizzBandPass, fixed, airBandPass);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            const auto [low, presence] = lowAndPresence (x, x);
+            const auto [fizz, air] = fizzAndAir (x, x);
+            put (w.lowBand, k, low);
+            put (w.presenceBand, k, presence);
+            put (w.fizzBand, k, fizz);
+            put (w.airBand, k, air);
+        }
+    }
+
+    void runToneControlSections() noexcept
+    {
+        auto& fixed = engine.fixedFilters;
+        SectionPair<Lanes> tightCutAndFizzBoost (fixed, tightCutShelf, fixed, fizzBoostPeak),
+            fizzCutAndAirBoost (fixed, fizzCutPeak, fixed, airBoostShelf);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            const auto [tightCut, fizzBoost] = tightCutAndFizzBoost (x, x);
+            const auto [fizzCut, airBoost] = fizzCutAndAirBoost (x, x);
+            put (w.tightCut, k, tightCut);
+            put (w.fizzBoost, k, fizzBoost);
+            put (w.fizzCutPeak, k, fizzCut);
+            put (w.airBoost, k, airBoost);
+        }
+    }
+
+    // The three voicings' bite and body bands in one pass: each section's update waits on its own
+    // previous one, so a pass with a single pair would leave the processor idle most of the time.
+    void runVoicingBands() noexcept
+    {
+        auto& clean = engine.voicings[0].filters;
+        auto& rock = engine.voicings[1].filters;
+        auto& modern = engine.voicings[2].filters;
+        SectionPair<Lanes> biteAndBody[] { { clean, biteBandPass, clean, bodyBandPass },
+                                           { rock, biteBandPass, rock, bodyBandPass },
+                                           { modern, biteBandPass, modern, bodyBandPass } };
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                const auto [bite, body] = biteAndBody[v](x, x);
+                put (w.biteBand[v], k, bite);
+                put (w.bodyBand[v], k, body);
+            }
+        }
+    }
+
+    // The Tight boost of each voicing is a chain of two sections, so Clean's and Rock's run side by
+    // side.
+    void runTightBoosts() noexcept
+    {
+        auto& clean = engine.voicings[0].filters;
+        auto& rock = engine.voicings[1].filters;
+        auto& modern = engine.voicings[2].filters;
+        SectionPair<Lanes> shelves (clean, tightShelf, rock, tightShelf),
+            peaks (clean, tightPeak, rock, tightPeak);
+        Section<Lanes> modernShelf (modern, tightShelf), modernPeak (modern, tightPeak);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            const auto [cleanShelf, rockShelf] = shelves (x, x);
+            const auto [cleanBoost, rockBoost] = peaks (cleanShelf, rockShelf);
+            put (w.tightBoost[0], k, cleanBoost);
+            put (w.tightBoost[1], k, rockBoost);
+            put (w.tightBoost[2], k, modernPeak (modernShelf (x)));
+        }
+    }
+
+    // Frame by frame: the detectors follow the louder channel, and each frame's drives come from the
+    // levels after its own update.
+    void followLevels() noexcept
+    {
+        const float* const bands[] { w.lowBand, w.presenceBand, w.fizzBand, w.airBand };
+
+        for (int k = 0; k < n; ++k)
+        {
+            for (int d = 0; d < numDetectors; ++d)
+            {
+                auto& detector = engine.detectors[(size_t) d];
+                detector.process (largestMagnitude (bands[d] + C * k, C));
+                w.bandLevel[d][k] = detector.level;
+            }
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                auto& detector = engine.voicings[v].biteDetector;
+                detector.process (largestMagnitude (w.biteBand[v] + C * k, C));
+                w.biteLevel[v][k] = detector.level;
+            }
+        }
+    }
+
+    // Drives, dips and the output saturators' amounts, in a pass of their own: apart from the
+    // detectors' recurrence their divisions run for several frames at once.
+    void setFrameAmounts() noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const auto amounts = amountsForLevels (w.bandLevel[lowDetector][k],
+                                                   w.bandLevel[presenceDetector][k],
+                                                   w.bandLevel[fizzDetector][k],
+                                                   w.bandLevel[airDetector][k]);
+            w.lowDrive[k] = amounts.lowDrive;
+            w.fizzDrive[k] = amounts.fizzDrive;
+            w.airDrive[k] = amounts.airDrive;
+            w.lowDip[k] = amounts.lowDip;
+            w.presenceDip[k] = amounts.presenceDip;
+
+            const auto& c = controls[k];
+            w.control.tightPositive[k] = c.tightPositive;
+            w.control.tightNegative[k] = c.tightNegative;
+            w.control.fizzPositive[k] = c.fizzPositive;
+            w.control.airNegative[k] = c.airNegative;
+            w.control.bodyBand[k] = c.bodyBand;
+            w.control.biteBand[k] = c.biteBand;
+            w.control.bitePositive[k] = c.bitePositive;
+            w.control.fizzNegative[k] = c.fizzNegative;
+            w.control.airPositive[k] = c.airPositive;
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                const auto& spec = modeSpecs()[v];
+                const auto bitePositive = controls[k].bitePositive;
+                w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[v][k]);
+                w.saturatorDrive[v][k] = spec.saturatorDrive + 0.25f * bitePositive;
+                w.saturatorGain[v][k] = 1.0f / (engine.voicings[v].saturatorSlope * w.saturatorDrive[v][k]);
+                w.saturatorMix[v][k] = spec.saturatorMix + 0.06f * bitePositive;
+            }
+        }
+    }
+
+    // The tanh stages of the thump generator and the fizz, air and bite saturators, each as a whole
+    // array.
+    void driveSaturators() noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            put (w.thumpTanh, k, 1.2f * w.lowDrive[k] * at (w.lowBand, k));
+            put (w.fizzTanh, k, w.fizzDrive[k] * at (w.fizzBand, k));
+            put (w.airTanh, k, w.airDrive[k] * at (w.airBand, k));
+
+            for (size_t v = 0; v < numVoicings; ++v)
+                put (w.biteTanh[v], k, w.biteDrive[v][k] * at (w.biteBand[v], k));
+        }
+
+        for (auto* stage :
+             { w.thumpTanh, w.fizzTanh, w.airTanh, w.biteTanh[0], w.biteTanh[1], w.biteTanh[2] })
+            engine.tanhStage (stage, C * n);
+    }
+
+    // The saturators keep only the nonlinear part of their tanh stage plus a square term, and the
+    // thump generator only a square term, so they add harmonics without adding another copy of their
+    // band. Again with their divisions in a pass of their own.
+    void takeNonlinearParts() noexcept
+    {
+        for (int i = 0; i < C * n; ++i)
+        {
+            const int k = i / C;
+
+            const auto low = w.thumpTanh[i];
+            w.thumpInput[i] = low * low / w.lowDrive[k];
+
+            const auto fizz = w.fizzTanh[i];
+            const auto fizzDrive = w.fizzDrive[k];
+            w.fizzSaturationInput[i] =
+                (0.7f * (fizz * fizz) + (fizz - fizzDrive * w.fizzBand[i])) / fizzDrive;
+
+            const auto air = w.airTanh[i];
+            const auto airDrive = w.airDrive[k];
+            w.airSaturationInput[i] = (0.5f * (air * air) + (air - airDrive * w.airBand[i])) / airDrive;
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                const auto bite = w.biteTanh[v][i];
+                const auto biteDrive = w.biteDrive[v][k];
+                w.biteSaturationInput[v][i] =
+                    (0.45f * (bite * bite) + (bite - biteDrive * w.biteBand[v][i])) / biteDrive;
+            }
+        }
+    }
+
+    // The sections after the shared saturators. The Air cut works on the input alone but runs here,
+    // beside the section after the fizz saturator, so that in mono the two share a register.
+    void runSaturatorSections() noexcept
+    {
+        auto& fixed = engine.fixedFilters;
+        SectionPair<Lanes> thumpAndAirHigh (fixed, thumpHighPass, fixed, airSaturationHighPass),
+            thumpAndAirLow (fixed, thumpLowPass, fixed, airSaturationLowPass);
+        SectionPair<Lanes> fizzSaturationAndAirCut (fixed, fizzSaturationBandPass, fixed, airCutShelf);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [fizzSaturation, airCut] =
+                fizzSaturationAndAirCut (at (w.fizzSaturationInput, k), at (w.input, k));
+            const auto [thumpHigh, airHigh] =
+                thumpAndAirHigh (at (w.thumpInput, k), at (w.airSaturationInput, k));
+            const auto [thump, airSaturation] = thumpAndAirLow (thumpHigh, airHigh);
+            put (w.fizzSaturation, k, fizzSaturation);
+            put (w.airCut, k, airCut);
+            put (w.thump, k, thump);
+            put (w.airSaturation, k, airSaturation);
+        }
+    }
+
+    // What the tone controls add to every voicing, in a pass of its own like the voicings' sums.
+    void sumSharedSignals() noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
+
+            put (w.shared,
+                 k,
+                 (0.35f * at (w.fizzSaturation, k) + (at (w.fizzBoost, k) - x)) * w.control.fizzPositive[k]
+                     + (at (w.tightCut, k) - x) * w.control.tightNegative[k]
+                     + (fizzCutPeakOut - x) * w.control.fizzNegative[k]
+                     + (at (w.airBoost, k) - x) * w.control.airPositive[k]
+                     + (at (w.airCut, k) - x) * w.control.airNegative[k]);
+
+            put (w.fizzCut, k, x + w.control.fizzNegative[k] * (fizzCutPeakOut - x));
+        }
+    }
+
+    // The input with the voicing's Tight boost mixed in.
+    void tighten (size_t v) noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = at (w.input, k);
+            put (w.tightened, k, x + w.control.tightPositive[k] * (at (w.tightBoost[v], k) - x));
+        }
+    }
+
+    void runDipAndBiteSections (size_t v) noexcept
+    {
+        auto& f = engine.voicings[v].filters;
+        SectionPair<Lanes> tightDipAndBiteHigh (f, tightDipPeak, f, biteHighPass),
+            fizzDipAndBiteLow (f, fizzDipPeak, f, biteLowPass);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [tightDip, biteHigh] =
+                tightDipAndBiteHigh (at (w.tightened, k), at (w.biteSaturationInput[v], k));
+            const auto [fizzCutDipped, biteSaturation] = fizzDipAndBiteLow (at (w.fizzCut, k), biteHigh);
+            put (w.tightDip, k, tightDip);
+            put (w.fizzCutDipped, k, fizzCutDipped);
+            put (w.biteSaturation, k, biteSaturation);
+        }
+    }
+
+    void sumVoicing (size_t v) noexcept
+    {
+        const auto& spec = modeSpecs()[v];
+        const auto& amount = w.control;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto tightened = at (w.tightened, k);
+            const auto dip = (at (w.tightDip, k) - tightened) * spec.tightDipAmount * w.lowDip[k];
+            const auto fizzDip = at (w.fizzCutDipped, k) - at (w.fizzCut, k);
+
+            auto sum = tightened + at (w.shared, k);
+            sum = sum + amount.tightPositive[k] * (spec.thumpAmount * at (w.thump, k) + dip);
+            sum = sum + amount.bodyBand[k] * at (w.bodyBand[v], k);
+            sum = sum + amount.biteBand[k] * at (w.biteBand[v], k);
+            sum = sum + amount.bitePositive[k] * spec.biteSaturation * at (w.biteSaturation, k);
+            sum = sum + amount.fizzNegative[k] * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
+            sum = sum + amount.airPositive[k] * spec.airSaturation * at (w.airSaturation, k);
+            put (w.voicingSum[v], k, sum);
+        }
+    }
+
+    // Each voicing's equaliser is a chain, so Clean's and Rock's run side by side. The output
+    // saturators' tanh stages then run as whole arrays.
+    void equaliseVoicings() noexcept
+    {
+        auto& clean = engine.voicings[0].filters;
+        auto& rock = engine.voicings[1].filters;
+        auto& modern = engine.voicings[2].filters;
+        SectionPair<Lanes> eq1 (clean, eq1Peak, rock, eq1Peak), eq2 (clean, eq2Peak, rock, eq2Peak),
+            eq3 (clean, eq3Peak, rock, eq3Peak), shelf (clean, eqHighShelf, rock, eqHighShelf);
+        Section<Lanes> modernEq1 (modern, eq1Peak), modernEq2 (modern, eq2Peak), modernEq3 (modern, eq3Peak),
+            modernShelf (modern, eqHighShelf);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto [cleanEq1, rockEq1] = eq1 (at (w.voicingSum[0], k), at (w.voicingSum[1], k));
+            const auto [cleanEq2, rockEq2] = eq2 (cleanEq1, rockEq1);
+            const auto [cleanEq3, rockEq3] = eq3 (cleanEq2, rockEq2);
+            const auto [cleanZ, rockZ] = shelf (cleanEq3, rockEq3);
+            const auto modernZ = modernShelf (modernEq3 (modernEq2 (modernEq1 (at (w.voicingSum[2], k)))));
+
+            const Signal z[] { cleanZ, rockZ, modernZ };
+
+            for (size_t v = 0; v < numVoicings; ++v)
+            {
+                put (w.equalised[v], k, z[v]);
+                put (w.outputTanh[v], k, w.saturatorDrive[v][k] * z[v] + modeSpecs()[v].saturatorBias);
+            }
+        }
+
+        for (auto* stage : w.outputTanh)
+            engine.tanhStage (stage, C * n);
+    }
+
+    // The output saturator's nonlinear part is normalised to unit slope at 0; the voicings are
+    // summed Clean, Rock, Modern. The tanh of the bias it subtracts comes from the same tanh as the
+    // stage itself (the stored one is the platform's), so that silence still gives exactly 0.
+    void saturateAndCrossfade() noexcept
+    {
+        std::array<float, numVoicings> biasTanh {};
+
+        for (size_t v = 0; v < numVoicings; ++v)
+            biasTanh[v] = modeSpecs()[v].saturatorBias;
+
+        engine.tanhStage (biasTanh.data(), numVoicings);
+
+        auto& voicings = engine.voicings;
+        SectionPair<Lanes> cleanAndRockDcBlockers (
+            voicings[0].filters, saturatorDcBlocker, voicings[1].filters, saturatorDcBlocker);
+        Section<Lanes> modernDcBlocker (voicings[2].filters, saturatorDcBlocker);
+
+        for (int k = 0; k < n; ++k)
+        {
+            Signal distortion[numVoicings];
+
+            for (size_t v = 0; v < numVoicings; ++v)
+                distortion[v] =
+                    (at (w.outputTanh[v], k) - biasTanh[v]) * w.saturatorGain[v][k] - at (w.equalised[v], k);
+
+            const auto [cleanResidual, rockResidual] = cleanAndRockDcBlockers (distortion[0], distortion[1]);
+            const Signal residual[] { cleanResidual, rockResidual, modernDcBlocker (distortion[2]) };
+            Signal out = Signal {} + 0.0f;
+
+            for (size_t v = 0; v < numVoicings; ++v)
+                out = out + weights[k][v] * (at (w.equalised[v], k) + residual[v] * w.saturatorMix[v][k]);
+
+            put (w.output, k, out);
+        }
+    }
+
+    void giveOutput (float* left, float* right) const noexcept
+    {
+        for (int k = 0; k < n; ++k)
+        {
+            left[k] = w.output[C * k];
+
+            if constexpr (C == 2)
+                right[k] = w.output[C * k + 1];
+        }
+    }
+};
+
+} // namespace
+
+void processStretch (ToneEngine& engine,
+                     StretchWorkspace& workspace,
+                     float* left,
+                     float* right,
+                     int numFrames,
+                     const Controls* controls,
+                     const std::array<float, numVoicings>* weights) noexcept
+{
+    if (right != nullptr)
+        Stretch<StereoLanes> (engine, workspace, numFrames, controls, weights).run (left, right);
+    else
+        Stretch<MonoLanes> (engine, workspace, numFrames, controls, weights).run (left, nullptr);
+}
+
+} // namespace Kestrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "SampleComparison.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -122,6 +123,7 @@ inline juce::AudioBuffer<float> render (juce::AudioProcessor& processor,
     return output;
 }
 
+// The largest difference over every channel; infinite when the shapes differ or a sample is NaN.
 inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
@@ -130,15 +132,13 @@ inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::A
     float largest = 0.0f;
 
     for (int c = 0; c < a.getNumChannels(); ++c)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-        {
-            const float difference = std::abs (a.getSample (c, i) - b.getSample (c, i));
+    {
+        const auto comparison =
+            compareSamples (a.getReadPointer (c), b.getReadPointer (c), (size_t) a.getNumSamples(), 0.0f);
 
-            if (std::isnan (difference))
-                return INFINITY;
-
-            largest = std::max (largest, difference);
-        }
+        if (comparison.largestDifference > largest)
+            largest = comparison.largestDifference;
+    }
 
     return largest;
 }

@@ -1,3 +1,4 @@
+#include "SampleComparison.h"
 #include "ToneEngine.h"
 #include "reference/ReferenceToneEngine.h"
 
@@ -82,7 +83,7 @@ Stimulus makeStimulus (int numFrames, double rate)
     };
 
     // Paul Kellet's economy pink filter.
-    std::array<std::array<float, 3>, 2> pink{};
+    std::array<std::array<float, 3>, 2> pink {};
     const auto pinkNoise = [&] (size_t ch)
     {
         auto& b = pink[ch];
@@ -160,11 +161,11 @@ struct Output
 
 Output runReference (Reference::ToneEngine& engine, const Stimulus& s, int numChannels)
 {
-    Output out{ s.left, s.right };
+    Output out { s.left, s.right };
 
     for (size_t n = 0; n < s.left.size(); ++n)
     {
-        float frame[2]{ out.left[n], numChannels == 2 ? out.right[n] : 0.0f };
+        float frame[2] { out.left[n], numChannels == 2 ? out.right[n] : 0.0f };
         engine.processFrame (frame, numChannels, s.controls[n], s.weights[n]);
         out.left[n] = frame[0];
 
@@ -178,7 +179,7 @@ Output runReference (Reference::ToneEngine& engine, const Stimulus& s, int numCh
 // Runs processBlock over consecutive stretches whose lengths cycle through the given ones.
 Output runInBlocks (ToneEngine& engine, const Stimulus& s, int numChannels, const std::vector<int>& lengths)
 {
-    Output out{ s.left, s.right };
+    Output out { s.left, s.right };
     size_t next = 0;
 
     for (int start = 0; start < (int) s.left.size();)
@@ -248,7 +249,7 @@ std::string describe (const KernelCase& c)
 
 const std::vector<KernelCase>& kernelCases()
 {
-    static const std::vector<KernelCase> cases{
+    static const std::vector<KernelCase> cases {
         { 2, true, { 1024 } },    { 1, true, { 1024 } },         { 2, false, { 64 } },
         { 1, false, { 63, 65 } }, { 2, true, { 1, 7, 200, 3 } }, { 1, true, { 1, 129 } },
     };
@@ -273,11 +274,9 @@ TEST (FastToneKernel, WithThePlatformTanhIsBitForBitTheStraightforwardKernel)
         const auto expected = runReference (reference, stimulus, c.channels);
         const auto actual = runInBlocks (fast, stimulus, c.channels, c.lengths);
 
-        for (size_t n = 0; n < stimulus.left.size(); ++n)
-        {
-            ASSERT_EQ (actual.left[n], expected.left[n]) << describe (c) << ", frame " << n;
-            ASSERT_EQ (actual.right[n], expected.right[n]) << describe (c) << ", frame " << n;
-        }
+        ASSERT_TRUE (compareSamples (actual.left, expected.left, 0.0f).agrees()) << describe (c) << ", left";
+        ASSERT_TRUE (compareSamples (actual.right, expected.right, 0.0f).agrees())
+            << describe (c) << ", right";
 
         forEachStateValue (fast,
                            reference,
@@ -301,15 +300,13 @@ TEST (FastToneKernel, StaysWithinAMillionthOfTheStraightforwardKernel)
         const auto expected = runReference (reference, stimulus, c.channels);
         const auto actual = runInBlocks (fast, stimulus, c.channels, c.lengths);
 
-        float largest = 0.0f;
+        const auto left = compareSamples (actual.left, expected.left, 1.0e-6f);
+        const auto right = compareSamples (actual.right, expected.right, 1.0e-6f);
 
-        for (size_t n = 0; n < stimulus.left.size(); ++n)
-            largest = std::max ({ largest,
-                                  std::abs (actual.left[n] - expected.left[n]),
-                                  std::abs (actual.right[n] - expected.right[n]) });
-
-        EXPECT_LE (largest, 1.0e-6f) << describe (c);
-        EXPECT_GT (largest, 0.0f) << describe (c) << ": the kernels' tanh functions should differ somewhere";
+        EXPECT_TRUE (left.agrees()) << describe (c) << ", left";
+        EXPECT_TRUE (right.agrees()) << describe (c) << ", right";
+        EXPECT_GT (left.largestDifference + right.largestDifference, 0.0f)
+            << describe (c) << ": the kernels' tanh functions should differ somewhere";
     }
 }
 
@@ -326,11 +323,10 @@ TEST (FastToneKernel, BlocksGiveExactlyWhatSingleFramesGive)
         const auto blocks = runInBlocks (byBlock, stimulus, channels, { 500, 31 });
         const auto frames = runInBlocks (byFrame, stimulus, channels, { 1 });
 
-        for (size_t n = 0; n < stimulus.left.size(); ++n)
-        {
-            ASSERT_EQ (blocks.left[n], frames.left[n]) << channels << " channel(s), frame " << n;
-            ASSERT_EQ (blocks.right[n], frames.right[n]) << channels << " channel(s), frame " << n;
-        }
+        EXPECT_TRUE (compareSamples (blocks.left, frames.left, 0.0f).agrees())
+            << channels << " channel(s), left";
+        EXPECT_TRUE (compareSamples (blocks.right, frames.right, 0.0f).agrees())
+            << channels << " channel(s), right";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "AudioTestHelpers.h"
+#include "SampleComparison.h"
 #include "reference/ReferenceToneEngine.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ juce::AudioBuffer<float> makeProgramme (int numChannels)
     const int part = length / 3;
     juce::AudioBuffer<float> audio (numChannels, length);
     juce::Random random (7);
-    std::array<std::array<float, 3>, 2> pink{};
+    std::array<std::array<float, 3>, 2> pink {};
     double sweepPhase = 0.0;
 
     for (int i = 0; i < length; ++i)
@@ -82,13 +83,13 @@ juce::AudioBuffer<float> renderWithMovingControls (KestrelAudioProcessor& proces
     constexpr int blockSize = 512;
     auto audio = input;
     juce::MidiBuffer midi;
-    const std::array<std::array<float, 5>, 4> toneSettings{ {
+    const std::array<std::array<float, 5>, 4> toneSettings { {
         { 3.0f, 2.5f, 4.0f, 4.5f, 1.5f },
         { 12.0f, -12.0f, 12.0f, -12.0f, 12.0f },
         { -12.0f, 12.0f, -12.0f, 12.0f, -12.0f },
         { 0.0f, 6.0f, -3.0f, 0.0f, 9.0f },
     } };
-    const char* const toneIds[]{ "tight", "body", "bite", "fizz", "air" };
+    const char* const toneIds[] { "tight", "body", "bite", "fizz", "air" };
     int step = 0;
 
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
@@ -121,7 +122,7 @@ TEST (ToneKernelRender, TenSecondsWithMovingControlsMatchTheStraightforwardKerne
     for (const float voicing : { 0.0f, 1.0f, 2.0f })
         for (const int channels : { 2, 1 })
         {
-            const std::vector<ParameterSetting> settings{ { "mode", voicing }, { "room", 35.0f } };
+            const std::vector<ParameterSetting> settings { { "mode", voicing }, { "room", 35.0f } };
             auto plugIn = makePreparedProcessor (channels, settings, sampleRate, 512);
             auto straightforward = makePreparedProcessor (channels, settings, sampleRate, 512);
             straightforward->toneKernel = Kestrel::Reference::processFrames;
@@ -132,18 +133,20 @@ TEST (ToneKernelRender, TenSecondsWithMovingControlsMatchTheStraightforwardKerne
 
             const auto where = "voicing " + std::to_string ((int) voicing) + ", " + std::to_string (channels)
                                + " channel(s)";
-            float largest = 0.0f;
+            float summedDifferences = 0.0f;
 
             for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < input.getNumSamples(); ++i)
-                {
-                    const float difference = std::abs (actual.getSample (c, i) - expected.getSample (c, i));
-                    ASSERT_LE (difference, 1.0e-6f) << where << ", channel " << c << ", sample " << i;
-                    largest = std::max (largest, difference);
-                }
+            {
+                const auto comparison = compareSamples (actual.getReadPointer (c),
+                                                        expected.getReadPointer (c),
+                                                        (size_t) input.getNumSamples(),
+                                                        1.0e-6f);
+                EXPECT_TRUE (comparison.agrees()) << where << ", channel " << c;
+                summedDifferences += comparison.largestDifference;
+            }
 
             // The two differ only in their tanh, by a unit in the last place here and there.
-            EXPECT_GT (largest, 0.0f) << where;
+            EXPECT_GT (summedDifferences, 0.0f) << where;
             EXPECT_GT (largestDifference (actual, input), 0.01f) << where << ": the effect should be heard";
         }
 }

@@ -11,8 +11,8 @@
 
 // Cost of the audio path on a guitar-like signal at the default settings. Every benchmark reports
 // "per_frame": the time for one base-rate frame (one sample of every channel at the host's rate).
-// Those with kernel:1 run the straightforward frame-by-frame tone kernel the plug-in's is checked
-// against, for comparison in the same run.
+// Each runs twice: "fast" with the plug-in's tone kernel, "reference" with the straightforward
+// frame-by-frame kernel the plug-in's is checked against, for comparison in the same run.
 
 namespace
 {
@@ -50,21 +50,25 @@ std::vector<float> pluckedString (double sampleRate, int numSamples, int seed)
     return out;
 }
 
+enum class Kernel
+{
+    fast,
+    reference
+};
+
 void reportPerFrame (benchmark::State& state, double framesPerIteration)
 {
     state.counters["per_frame"] = benchmark::Counter (
         framesPerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Argument: 1 for the straightforward kernel.
-void toneEngineProcessFrame (benchmark::State& state)
+void toneEngineProcessFrame (benchmark::State& state, Kernel kernel)
 {
     constexpr double baseRate = 48000.0;
     constexpr int numFrames = 4096;
     const auto left = pluckedString (2.0 * baseRate, numFrames, 1);
     const auto right = pluckedString (2.0 * baseRate, numFrames, 2);
 
-    const bool straightforward = state.range (0) != 0;
     Kestrel::ToneEngine engine;
     engine.prepare (baseRate, 2.0 * baseRate);
     const auto controls = Kestrel::Controls::fromToneValues (3.0f, 2.5f, 4.0f, 4.5f, 1.5f);
@@ -75,7 +79,7 @@ void toneEngineProcessFrame (benchmark::State& state)
         for (size_t k = 0; k < (size_t) numFrames; ++k)
         {
             std::array<float, 2> frame { left[k], right[k] };
-            if (straightforward)
+            if (kernel == Kernel::reference)
                 Kestrel::Reference::processFrame (engine, frame.data(), 2, controls, weights);
             else
                 engine.processFrame (frame.data(), 2, controls, weights);
@@ -88,15 +92,14 @@ void toneEngineProcessFrame (benchmark::State& state)
     reportPerFrame (state, numFrames / 2.0);
 }
 
-// Arguments: sample rate, channels, block size, kernel (1 for the straightforward one), and ramp: 1
-// moves all five tone values every block, so their smoothers never come to rest.
-void processBlock (benchmark::State& state)
+// Arguments: sample rate, channels, block size, and ramp: 1 moves all five tone values every block,
+// so their smoothers never come to rest.
+void processBlock (benchmark::State& state, Kernel kernel)
 {
     const auto sampleRate = (double) state.range (0);
     const auto numChannels = (int) state.range (1);
     const auto blockSize = (int) state.range (2);
-    const bool straightforward = state.range (3) != 0;
-    const bool ramp = state.range (4) != 0;
+    const bool ramp = state.range (3) != 0;
 
     KestrelAudioProcessor processor;
 
@@ -110,7 +113,7 @@ void processBlock (benchmark::State& state)
 
     processor.prepareToPlay (sampleRate, blockSize);
 
-    if (straightforward)
+    if (kernel == Kernel::reference)
         processor.toneKernel = Kestrel::Reference::processFrames;
 
     std::vector<std::atomic<float>*> toneValues;
@@ -153,11 +156,17 @@ void processBlock (benchmark::State& state)
 
     reportPerFrame (state, blockSize);
 }
+
+void blockSettings (benchmark::internal::Benchmark* family)
+{
+    family->ArgNames ({ "rate", "channels", "block", "ramp" })
+        ->ArgsProduct ({ { 48000 }, { 2 }, { 64, 512 }, { 0, 1 } })
+        ->ArgsProduct ({ { 48000 }, { 1 }, { 512 }, { 0, 1 } })
+        ->ArgsProduct ({ { 96000 }, { 2 }, { 512 }, { 0, 1 } });
+}
 } // namespace
 
-BENCHMARK (toneEngineProcessFrame)->ArgName ("kernel")->Arg (0)->Arg (1);
-BENCHMARK (processBlock)
-    ->ArgNames ({ "rate", "channels", "block", "kernel", "ramp" })
-    ->ArgsProduct ({ { 48000 }, { 2 }, { 64, 512 }, { 0, 1 }, { 0, 1 } })
-    ->ArgsProduct ({ { 48000 }, { 1 }, { 512 }, { 0, 1 }, { 0, 1 } })
-    ->ArgsProduct ({ { 96000 }, { 2 }, { 512 }, { 0, 1 }, { 0, 1 } });
+BENCHMARK_CAPTURE (toneEngineProcessFrame, fast, Kernel::fast);
+BENCHMARK_CAPTURE (toneEngineProcessFrame, reference, Kernel::reference);
+BENCHMARK_CAPTURE (processBlock, fast, Kernel::fast)->Apply (blockSettings);
+BENCHMARK_CAPTURE (processBlock, reference, Kernel::reference)->Apply (blockSettings);

@@ -1,11 +1,4 @@
-// The designs must be reproducible bit for bit (the kernel is checked against a straightforward
-// kernel prepared alike), so no multiply and add may be fused into one rounding, whatever the
-// compiler's default for the target.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "ExactArithmetic.h"
 
 #include "FilterDesign.h"
 

@@ -1,12 +1,4 @@
-// The kernel's output is meant to be reproducible bit for bit (it is checked against a
-// straightforward kernel, and the two channels of a section share one register with arithmetic
-// identical to the single-channel one), so no multiply and add may be fused into one rounding,
-// whatever the compiler's default for the target.
-#if defined(__clang__)
-#pragma clang fp contract(off)
-#elif defined(__GNUC__)
-#pragma GCC optimize("fp-contract=off")
-#endif
+#include "ExactArithmetic.h"
 
 #include "StretchKernel.h"
 

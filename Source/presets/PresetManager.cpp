@@ -59,7 +59,27 @@ juce::File PresetManager::getPresetFile (const juce::String& name) const
 juce::String PresetManager::findExistingPresetName (const juce::String& name) const
 {
     const auto file = getPresetFile (name);
-    return file.existsAsFile() ? file.getFileNameWithoutExtension() : juce::String();
+
+    if (file.existsAsFile())
+        return file.getFileNameWithoutExtension();
+
+    const auto twins = findLetterCaseTwins (name, file);
+    return twins.isEmpty() ? juce::String() : twins.getFirst().getFileNameWithoutExtension();
+}
+
+juce::Array<juce::File> PresetManager::findLetterCaseTwins (const juce::String& name,
+                                                            const juce::File& file) const
+{
+    const auto trimmed = name.trim();
+    juce::Array<juce::File> twins;
+
+    for (const auto& listed : findPresetFiles())
+        if (listed != file
+            && (listed.getFileNameWithoutExtension().equalsIgnoreCase (trimmed)
+                || listed.getFileName().equalsIgnoreCase (file.getFileName())))
+            twins.add (listed);
+
+    return twins;
 }
 
 namespace
@@ -111,6 +131,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     xml->writeTo (text, {});
 
     const auto target = getPresetFile (name);
+    const auto twins = findLetterCaseTwins (name, target);
     // Hidden and not ending in ".xml": a file left behind by a crash is never listed as a preset.
     const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName(), ".tmp", false);
 
@@ -119,6 +140,9 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
         temporary.deleteFile();
         return false;
     }
+
+    for (const auto& twin : twins)
+        twin.deleteFile();
 
     return true;
 }

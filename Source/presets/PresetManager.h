@@ -30,12 +30,16 @@ public:
     juce::File getPresetFile (const juce::String& name) const;
 
     // The listed preset that saving under the name, or renaming to it, would meet: the name itself when
-    // the folder lists it, else the preset in the file the name maps to ("A/B" meets "AB"); empty when
-    // the name makes a new file.
+    // the folder lists it, else the preset in the file the name maps to ("A/B" meets "AB"), else one whose
+    // name or file name differs from the name's only in letter case; empty when the name makes a new
+    // file and a new name. Names that differ only in case stand for one preset, as they do where the file
+    // system ignores case.
     juce::String findExistingPresetName (const juce::String& name) const;
 
     // Writes the whole file beside the old one first and only then moves it into place, so a save that
     // fails (a full disk, a folder that cannot be made) leaves an older preset of that name as it was.
+    // Once the new file is in place, the presets whose names differ from it only in letter case go: the
+    // saved one is the only preset of that name.
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
     juce::StringArray getUserPresetNames() const;
 
@@ -46,4 +50,7 @@ public:
 
 private:
     juce::Array<juce::File> findPresetFiles() const;
+    // The other listed files for the preset of this name and file: names or file names that differ from
+    // theirs only in letter case.
+    juce::Array<juce::File> findLetterCaseTwins (const juce::String& name, const juce::File& file) const;
 };

@@ -24,7 +24,8 @@ public:
     virtual bool performRedo() = 0;
 
     // The listed user preset whose file saving under the name, or renaming to it, would meet: the name
-    // itself when it is listed, else the one its file name maps to ("A/B" meets "AB"); empty for a name
-    // that makes a new file. Lets a dialog ask before replacing and name what it replaces.
+    // itself when it is listed, else the one its file name maps to ("A/B" meets "AB"), else one whose name
+    // differs only in letter case; empty for a name that makes a new preset. Lets a dialog ask before
+    // replacing and name what it replaces.
     virtual juce::String findExistingUserPresetName (const juce::String& name) const = 0;
 };

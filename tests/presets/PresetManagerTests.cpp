@@ -269,6 +269,48 @@ TEST_F (PresetManagerTest, ListedNamesAreTheirOwnFilesAndOtherNamesFollowTheNami
     }
 }
 
+TEST_F (PresetManagerTest, NamesThatDifferOnlyInLetterCaseMeetTheListedPreset)
+{
+    ASSERT_TRUE (presetFolder().createDirectory());
+
+    for (const auto* file : { "MyPreset.xml", "AB.xml", "Lead.xml" })
+        ASSERT_TRUE (presetFolder().getChildFile (file).replaceWithText ("<PARAMETERS/>"));
+
+    const std::vector<std::pair<juce::String, juce::String>> cases {
+        { "Lead", "Lead" },
+        { "MYPRESET", "MyPreset" },
+        { " mypreset ", "MyPreset" },
+        // The file "ab.xml" would be a name of its own only where the file system tells case apart.
+        { "a/b", "AB" },
+        { "ab", "AB" },
+        { "Lead 2", "" },
+        { "My Preset", "" },
+    };
+
+    const auto& presets = static_cast<const PresettableProcessor&> (processor);
+
+    for (const auto& [name, existing] : cases)
+    {
+        SCOPED_TRACE ("name \"" + name + "\"");
+        EXPECT_EQ (processor.presetManager.findExistingPresetName (name), existing);
+        EXPECT_EQ (presets.findExistingUserPresetName (name), existing);
+    }
+}
+
+TEST_F (PresetManagerTest, SavingANameInAnotherLetterCaseLeavesOnlyTheNewPreset)
+{
+    auto state = processor.parameterState.copyState();
+    ASSERT_TRUE (processor.presetManager.savePreset ("MyPreset", state));
+    ASSERT_TRUE (presetFolder().getChildFile ("MYPRESET.xml").replaceWithText ("<PARAMETERS/>"));
+    ASSERT_TRUE (processor.presetManager.savePreset ("Other", state));
+
+    state.getChildWithProperty ("id", "tight").setProperty ("value", -7.0, nullptr);
+    ASSERT_TRUE (processor.presetManager.savePreset ("myPreset", state));
+
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("myPreset", "Other"));
+    EXPECT_TRUE (presetFolder().getChildFile ("myPreset.xml").loadFileAsString().contains ("value=\"-7.0\""));
+}
+
 TEST_F (PresetManagerTest, TwoInstancesRenamingToOneNameNeverLoseAPreset)
 {
     // Two instances of the plug-in (in two hosts) rename their presets to the same new name at once: one

@@ -135,14 +135,6 @@ void MenuBar::refreshPresetButtonText()
     presetButton.setLabel (text + dropDownMark);
 }
 
-// The preset menu, the save dialog and the settings menu are not built yet: their buttons are wired to
-// these and do nothing until then.
-void MenuBar::showPresetMenu() {}
-
-void MenuBar::showSavePresetDialog() {}
-
-void MenuBar::showSettingsMenu() {}
-
 void MenuBar::refreshUndoRedoButtons()
 {
     undoButton.setVisible (true);
@@ -167,10 +159,7 @@ void MenuBar::resized()
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
 
-    // The pop-up menus scale with the bar.
-    menuLookAndFeel.popupFontHeight = 0.28f * height;
-    menuLookAndFeel.sectionHeaderFontHeight = 0.32f * height;
-    menuLookAndFeel.itemHeight = roundAway (0.33f * height);
+    updateMenuMetrics();
 
     const auto pad = std::max (0.12f * height, 6.0f);
     const auto buttonSideF = std::max (0.9f * height - 2.0f * pad, 18.0f);
@@ -199,6 +188,39 @@ void MenuBar::resized()
     undoButton.setFixedIconSize (0.56f * settingsSide, 0.56f * settingsSide);
     redoButton.setFixedIconSize (0.56f * settingsSide, 0.56f * settingsSide);
     settingsButton.setFixedIconSize (0.5f * settingsSide, 0.5f * settingsSide);
+}
+
+// The pop-up menus scale with the bar.
+void MenuBar::updateMenuMetrics()
+{
+    const auto height = (float) getHeight();
+    menuLookAndFeel->popupFontHeight = 0.28f * height;
+    menuLookAndFeel->sectionHeaderFontHeight = 0.32f * height;
+    menuLookAndFeel->itemHeight = roundAway (0.33f * height);
+}
+
+juce::PopupMenu::Options
+    MenuBar::menuOptionsAt (juce::Component& target, float widthPerBarHeight, float minimumWidth)
+{
+    updateMenuMetrics();
+
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&target)
+        .withMinimumWidth (roundAway (std::max (widthPerBarHeight * (float) getHeight(), minimumWidth)))
+        .withStandardItemHeight (menuLookAndFeel->itemHeight);
+}
+
+void MenuBar::showMenu (juce::PopupMenu menu,
+                        const juce::PopupMenu::Options& options,
+                        void (MenuBar::*handleResult) (int))
+{
+    // The callback outlives the menu's window, so the look it holds lasts as long as the window.
+    menu.showMenuAsync (options,
+                        [bar = SafePointer<MenuBar> (this), handleResult, look = menuLookAndFeel] (int itemId)
+                        {
+                            if (bar != nullptr)
+                                (bar->*handleResult) (itemId);
+                        });
 }
 
 // No change detection: the text and the enablement are cheap to set again.

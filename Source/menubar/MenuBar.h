@@ -10,6 +10,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 // The strip across the top of the editor: undo, redo, the preset menu, save and the settings menu. It
 // reaches the processor only through its preset interface, keeps its own handle on the preferences for
@@ -55,9 +57,32 @@ public:
 
     void refreshPresetButtonText();
 
+    // The preset menu: the factory presets, and each user preset with Load, Rename and Delete. The menu is
+    // built afresh each time it opens; its result is handled once the user has chosen (0: dismissed).
     void showPresetMenu();
+    juce::PopupMenu createPresetMenu() const;
+    void handlePresetMenuResult (int itemId);
+
+    // The preset dialogs. Each is modal without blocking: what follows a choice runs in the dialog's
+    // callback, which does nothing once the bar is gone.
     void showSavePresetDialog();
+    juce::String proposePresetName() const;
+    void saveUserPresetWithOverwritePrompt (const juce::String& name);
+    void showRenamePresetDialog (const juce::String& presetName);
+    void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
+    void confirmDeletePreset (const juce::String& presetName);
+    // Closes by itself after three seconds.
+    void showSuccessMessage (const juce::String& title, const juce::String& message);
+    void showFailureMessage (const juce::String& title, const juce::String& message);
+    void centerDialogInWindow (juce::AlertWindow& dialog);
+    // Whether saving under the name would replace a user preset.
+    bool userPresetExists (const juce::String& name) const;
+
+    // The settings menu: the display size and "Make Default".
     void showSettingsMenu();
+    juce::PopupMenu createSettingsMenu() const;
+    void handleSettingsMenuResult (int itemId);
+    bool isGuiScaleAutoSaveEnabled() const;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -78,13 +103,35 @@ public:
     bool showSettingsButton = false;
     std::function<void (ResolutionMode)> onResolutionModeChanged;
     std::function<void (GuiScalePreset)> onGuiScalePresetChanged;
-    MenuBarLookAndFeel menuLookAndFeel;
-    DialogLookAndFeel dialogLookAndFeel;
+    // Shared with the menus and dialogs that the bar opens, which may outlive it (the editor closed while
+    // one of them is open).
+    std::shared_ptr<MenuBarLookAndFeel> menuLookAndFeel = std::make_shared<MenuBarLookAndFeel>();
+    std::shared_ptr<DialogLookAndFeel> dialogLookAndFeel = std::make_shared<DialogLookAndFeel>();
     juce::Colour backgroundColour { 0xff0a0b0c };
 
 private:
     void refreshUndoRedoButtons();
     void updateSettingsButtonVisibility();
+    void updateMenuMetrics();
+    juce::PopupMenu::Options
+        menuOptionsAt (juce::Component& target, float widthPerBarHeight, float minimumWidth);
+    void showMenu (juce::PopupMenu menu,
+                   const juce::PopupMenu::Options& options,
+                   void (MenuBar::*handleResult) (int));
+
+    void saveUserPresetAndReport (const juce::String& name);
+    void renameUserPresetAndReport (const juce::String& oldName, const juce::String& newName);
+    void renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName);
+    void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> overwrite);
+    juce::AlertWindow*
+        showMessage (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
+    juce::AlertWindow*
+        createDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
+    juce::AlertWindow* createQuestion (const juce::String& title,
+                                       const juce::String& message,
+                                       const juce::String& action,
+                                       const std::optional<juce::String>& name = std::nullopt);
+    void openDialog (juce::AlertWindow* dialog, std::function<void (MenuBar&, int)> handleResult);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
 };

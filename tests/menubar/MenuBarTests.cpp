@@ -1,18 +1,11 @@
-#include "menubar/MenuBar.h"
+#include "menubar/MenuBarTestSupport.h"
 #include "menubar/RenderTestSupport.h"
-#include "presets/PresetTestSupport.h"
 
 namespace
 {
 const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
 
 const juce::String mark = juce::String (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
-
-// Lets timers, asynchronous calls and button clicks run.
-void runMessageLoopFor (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
 
 // --- Layout ------------------------------------------------------------------------------------------
 
@@ -43,9 +36,9 @@ TEST_P (MenuBarLayout, ButtonsMenuMetricsAndIconSizesFollowTheBarSize)
     EXPECT_EQ (bar.saveButton.getBounds(), c.save);
     EXPECT_EQ (bar.settingsButton.getBounds(), c.settings);
 
-    EXPECT_FLOAT_EQ (bar.menuLookAndFeel.popupFontHeight, c.popupFontHeight);
-    EXPECT_FLOAT_EQ (bar.menuLookAndFeel.sectionHeaderFontHeight, c.sectionHeaderFontHeight);
-    EXPECT_EQ (bar.menuLookAndFeel.itemHeight, c.itemHeight);
+    EXPECT_FLOAT_EQ (bar.menuLookAndFeel->popupFontHeight, c.popupFontHeight);
+    EXPECT_FLOAT_EQ (bar.menuLookAndFeel->sectionHeaderFontHeight, c.sectionHeaderFontHeight);
+    EXPECT_EQ (bar.menuLookAndFeel->itemHeight, c.itemHeight);
 
     for (auto* arrow : { &bar.undoButton, &bar.redoButton })
     {
@@ -118,9 +111,9 @@ TEST (MenuBarLayout, MenusUseTheDefaultMetricsBeforeTheFirstLayout)
 {
     const MenuBar bar;
 
-    EXPECT_EQ (bar.menuLookAndFeel.popupFontHeight, 14.0f);
-    EXPECT_EQ (bar.menuLookAndFeel.sectionHeaderFontHeight, 13.0f);
-    EXPECT_EQ (bar.menuLookAndFeel.itemHeight, 30);
+    EXPECT_EQ (bar.menuLookAndFeel->popupFontHeight, 14.0f);
+    EXPECT_EQ (bar.menuLookAndFeel->sectionHeaderFontHeight, 13.0f);
+    EXPECT_EQ (bar.menuLookAndFeel->itemHeight, 30);
 }
 
 // --- Preset button ------------------------------------------------------------------------------------

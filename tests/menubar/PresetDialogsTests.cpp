@@ -1,0 +1,630 @@
+#include "menubar/MenuBarTestSupport.h"
+#include "menubar/RenderTestSupport.h"
+
+#include <functional>
+#include <limits>
+
+// Dialogs are windows of their own: these run under a display.
+namespace
+{
+const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
+
+class PresetDialogs : public EditorWindowTest
+{
+protected:
+    // A preset on disk whose "tight" value tells it apart.
+    void savePreset (const juce::String& name, float tight)
+    {
+        setPlainValue (processor, "tight", tight);
+        ASSERT_TRUE (processor.saveUserPreset (name));
+    }
+
+    // The "tight" value stored in a preset file, or NaN when there is no such file.
+    float storedTight (const juce::String& fileName) const
+    {
+        const auto xml = juce::XmlDocument::parse (presetFolder().getChildFile (fileName + ".xml"));
+
+        if (xml == nullptr)
+            return std::numeric_limits<float>::quiet_NaN();
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "tight")
+                return (float) param->getDoubleAttribute ("value");
+
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+
+    // The preset files on disk by name, in the listing's order.
+    juce::StringArray files() const { return processor.getUserPresetNames(); }
+
+    juce::String presetButtonText()
+    {
+        return bar().presetButton.getLabel().upToFirstOccurrenceOf ("  ", false, false);
+    }
+
+    // Opens the save dialog as the Save button does and types the name.
+    juce::AlertWindow* saveDialogWith (const juce::String& name)
+    {
+        bar().saveButton.triggerClick();
+        auto* dialog = waitForDialog();
+
+        if (dialog != nullptr)
+            type (*dialog, name);
+
+        return dialog;
+    }
+
+    // Expects the self-closing confirmation with this message, and closes it.
+    void expectSuccess (const juce::String& message)
+    {
+        auto* dialog = waitForDialog();
+        ASSERT_NE (dialog, nullptr) << "no success message";
+        EXPECT_EQ (titleOf (*dialog), "Success");
+        EXPECT_EQ (messageOf (*dialog), message);
+        EXPECT_EQ (buttonsOf (*dialog), juce::StringArray ("OK"));
+        press (*dialog, "OK");
+        EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    }
+
+    void expectFailure (const juce::String& title, const juce::String& message)
+    {
+        auto* dialog = waitForDialog();
+        ASSERT_NE (dialog, nullptr) << "no failure message";
+        EXPECT_EQ (titleOf (*dialog), title);
+        EXPECT_EQ (messageOf (*dialog), message);
+        press (*dialog, "OK");
+        EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    }
+
+    void expectOverwritePrompt (const juce::String& name)
+    {
+        auto* dialog = waitForDialog();
+        ASSERT_NE (dialog, nullptr) << "no overwrite prompt";
+        EXPECT_EQ (titleOf (*dialog), "Overwrite Preset?");
+        EXPECT_EQ (messageOf (*dialog),
+                   "A preset named \"" + name + "\" already exists.\nDo you want to overwrite it?");
+        EXPECT_EQ (buttonsOf (*dialog), juce::StringArray ("Overwrite", "Cancel"));
+    }
+};
+
+// --- Saving -----------------------------------------------------------------------------------------------
+
+TEST_F (PresetDialogs, SaveDialogAsksForANameWithSaveOnReturnAndCancelOnEscape)
+{
+    bar().saveButton.triggerClick();
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_EQ (titleOf (*dialog), "Save Preset");
+    EXPECT_EQ (messageOf (*dialog), "Enter a name:");
+    EXPECT_EQ (buttonsOf (*dialog), juce::StringArray ("Save", "Cancel"));
+    EXPECT_TRUE (
+        buttonOf (*dialog, "Save")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (
+        buttonOf (*dialog, "Cancel")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (&dialog->getLookAndFeel(), bar().dialogLookAndFeel.get());
+
+    // Typing replaces the proposed name at once.
+    auto* name = dialog->getTextEditor ("presetName");
+    ASSERT_NE (name, nullptr);
+    EXPECT_TRUE (name->hasKeyboardFocus (false));
+    EXPECT_EQ (name->getHighlightedText(), "MyPreset");
+
+    // Centred on the editor, not on the bar at its top.
+    EXPECT_NEAR (dialog->getScreenBounds().getCentreX(), editor->getScreenBounds().getCentreX(), 1);
+    EXPECT_NEAR (dialog->getScreenBounds().getCentreY(), editor->getScreenBounds().getCentreY(), 1);
+}
+
+struct ProposalCase
+{
+    const char* name;
+    std::vector<const char*> existing;
+    const char* currentUserPreset;
+    const char* proposed;
+};
+
+class ProposedName : public PresetDialogs, public ::testing::WithParamInterface<ProposalCase>
+{
+};
+
+TEST_P (ProposedName, IsTheCurrentUserPresetOrTheFirstFreeMyPreset)
+{
+    const auto& c = GetParam();
+
+    for (const auto* name : c.existing)
+        savePreset (name, 1.0f);
+
+    if (c.currentUserPreset != nullptr)
+        processor.setCurrentPresetInfo (c.currentUserPreset, true, true);
+    else
+        processor.applyFactoryPreset ("Full Stack");
+
+    bar().saveButton.triggerClick();
+    auto* dialog = waitForDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (typedText (*dialog), c.proposed);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Presets,
+    ProposedName,
+    ::testing::Values (
+        ProposalCase { "none", {}, nullptr, "MyPreset" },
+        ProposalCase { "takenIgnoringCase", { "MyPreset", "mypreset1" }, nullptr, "MyPreset2" },
+        ProposalCase { "gapInTheNumbers", { "mypreset", "MyPreset2" }, nullptr, "MyPreset1" },
+        ProposalCase { "currentUserPresetTrimmed", { "Lead" }, "  Lead  ", "Lead" },
+        ProposalCase { "currentUserPresetOfSpaces", {}, "   ", "MyPreset" }),
+    caseName);
+
+TEST_F (PresetDialogs, SavingANewNameWritesThePresetAndConfirmsIt)
+{
+    setPlainValue (processor, "tight", -4.5f);
+    auto* dialog = saveDialogWith ("  Crunch Lead ");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Save");
+
+    expectSuccess ("Preset \"Crunch Lead\" has been saved.");
+    EXPECT_EQ (files(), juce::StringArray ("Crunch Lead"));
+    EXPECT_FLOAT_EQ (storedTight ("Crunch Lead"), -4.5f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Crunch Lead");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+    EXPECT_EQ (presetButtonText(), "Crunch Lead");
+}
+
+// A name typed and the button then pressed.
+struct ChoiceCase
+{
+    const char* name;
+    const char* typed;
+    const char* button;
+};
+
+class NothingSaved : public PresetDialogs, public ::testing::WithParamInterface<ChoiceCase>
+{
+};
+
+TEST_P (NothingSaved, WhenCancelledOrTheNameIsBlank)
+{
+    const auto& c = GetParam();
+    const auto before = takeSnapshot (processor);
+
+    auto* dialog = saveDialogWith (c.typed);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, c.button);
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr) << "no message follows";
+    EXPECT_TRUE (files().isEmpty());
+    EXPECT_EQ (takeSnapshot (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Choices,
+                          NothingSaved,
+                          ::testing::Values (ChoiceCase { "cancelled", "Lead", "Cancel" },
+                                             ChoiceCase { "empty", "", "Save" },
+                                             ChoiceCase { "spacesOnly", "   ", "Save" }),
+                          caseName);
+
+// Each case: the preset on disk, the name typed, the name the prompt shows, and the one preset left after
+// "Overwrite" with the new values.
+struct OverwriteCase
+{
+    const char* name;
+    const char* existing;
+    const char* typed;
+    const char* prompted;
+    const char* left;
+};
+
+class SaveOverwrite : public PresetDialogs, public ::testing::WithParamInterface<OverwriteCase>
+{
+};
+
+TEST_P (SaveOverwrite, AsksFirstAndLeavesOnlyTheSavedPreset)
+{
+    const auto& c = GetParam();
+    savePreset (c.existing, 5.0f);
+    savePreset ("Other", 1.0f);
+    setPlainValue (processor, "tight", -3.0f);
+
+    auto* dialog = saveDialogWith (c.typed);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Save");
+
+    expectOverwritePrompt (c.prompted);
+    EXPECT_FLOAT_EQ (storedTight (c.existing), 5.0f) << "nothing is written before the answer";
+    press (*waitForDialog(), "Overwrite");
+
+    expectSuccess (juce::String ("Preset \"") + c.typed + "\" has been saved.");
+    EXPECT_EQ (files(), juce::StringArray (c.left, "Other"));
+    EXPECT_FLOAT_EQ (storedTight (c.left), -3.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), c.typed);
+}
+
+TEST_P (SaveOverwrite, CancelledLeavesThePresetsAsTheyWere)
+{
+    const auto& c = GetParam();
+    savePreset (c.existing, 5.0f);
+    setPlainValue (processor, "tight", -3.0f);
+    const auto before = takeSnapshot (processor);
+
+    auto* dialog = saveDialogWith (c.typed);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Save");
+    expectOverwritePrompt (c.prompted);
+    press (*waitForDialog(), "Cancel");
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    EXPECT_EQ (files(), juce::StringArray (c.existing));
+    EXPECT_FLOAT_EQ (storedTight (c.existing), 5.0f);
+    EXPECT_EQ (takeSnapshot (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names,
+    SaveOverwrite,
+    ::testing::Values (OverwriteCase { "sameName", "Lead", "Lead", "Lead", "Lead" },
+                       // The file system tells the two apart; the user was told the old one goes.
+                       OverwriteCase { "otherLetterCase", "MyPreset", "myPreset", "myPreset", "myPreset" },
+                       // Both names are stored in one file.
+                       OverwriteCase { "sameFile", "AB", "A/B", "AB", "AB" },
+                       OverwriteCase { "sameFileOtherLetterCase", "AB", "a/b", "AB", "ab" }),
+    caseName);
+
+TEST_F (PresetDialogs, SaveThatFailsSaysSo)
+{
+    // A plain file where the preset folder has to go.
+    ASSERT_TRUE (presetFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (presetFolder().replaceWithText ("in the way"));
+    processor.setCurrentPresetInfo ("Before", false, true);
+
+    auto* dialog = saveDialogWith ("Lead");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Save");
+
+    expectFailure ("Preset Not Saved", "Preset \"Lead\" could not be saved.");
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Before *");
+}
+
+// --- Renaming ---------------------------------------------------------------------------------------------
+
+class RenameDialog : public PresetDialogs
+{
+protected:
+    // Opens the rename dialog from the preset menu's "Rename" item and types the new name.
+    juce::AlertWindow* renameDialogFor (const juce::String& presetName, const juce::String& newName)
+    {
+        const auto index = files().indexOf (presetName);
+        bar().handlePresetMenuResult (5000 + index);
+        auto* dialog = waitForDialog();
+
+        if (dialog != nullptr)
+        {
+            EXPECT_EQ (typedText (*dialog), presetName);
+            type (*dialog, newName);
+        }
+
+        return dialog;
+    }
+};
+
+TEST_F (RenameDialog, AsksForTheNewNameWithRenameAndCancel)
+{
+    savePreset ("Lead", 1.0f);
+    auto* dialog = renameDialogFor ("Lead", "Lead");
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_EQ (titleOf (*dialog), "Rename Preset");
+    EXPECT_EQ (messageOf (*dialog), "Enter a new name:");
+    EXPECT_EQ (buttonsOf (*dialog), juce::StringArray ("Rename", "Cancel"));
+    EXPECT_TRUE (
+        buttonOf (*dialog, "Rename")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+}
+
+TEST_F (RenameDialog, RenamingToAFreeNameMovesThePresetAndConfirmsIt)
+{
+    savePreset ("Lead", 4.0f);
+    auto* dialog = renameDialogFor ("Lead", " Solo ");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Rename");
+
+    expectSuccess ("Preset \"Lead\" was renamed to \"Solo\".");
+    EXPECT_EQ (files(), juce::StringArray ("Solo"));
+    EXPECT_FLOAT_EQ (storedTight ("Solo"), 4.0f);
+    EXPECT_EQ (presetButtonText(), "Solo");
+}
+
+class RenameNothing : public RenameDialog, public ::testing::WithParamInterface<ChoiceCase>
+{
+};
+
+TEST_P (RenameNothing, LeavesThePresetWhereItIs)
+{
+    const auto& c = GetParam();
+    savePreset ("Lead", 4.0f);
+    const auto before = takeSnapshot (processor);
+
+    auto* dialog = renameDialogFor ("Lead", c.typed);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, c.button);
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    EXPECT_EQ (files(), juce::StringArray ("Lead"));
+    EXPECT_EQ (takeSnapshot (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (Choices,
+                          RenameNothing,
+                          ::testing::Values (ChoiceCase { "cancelled", "Solo", "Cancel" },
+                                             ChoiceCase { "letterCaseOnly", "lead", "Rename" },
+                                             ChoiceCase { "spacesOnly", "  ", "Rename" },
+                                             // Stored in the file the preset is already in.
+                                             ChoiceCase { "sameFile", "Le/ad", "Rename" }),
+                          caseName);
+
+// Each case: the preset in the way, the backup names already taken, and the name typed.
+struct RenameOverwriteCase
+{
+    const char* name;
+    const char* existing;
+    std::vector<const char*> takenBackups;
+    const char* typed;
+};
+
+class RenameOverwrite : public RenameDialog, public ::testing::WithParamInterface<RenameOverwriteCase>
+{
+};
+
+TEST_P (RenameOverwrite, ReplacesTheOtherPresetThroughABackupThatIsThenRemoved)
+{
+    const auto& c = GetParam();
+    savePreset ("A", 2.0f);
+    savePreset (c.existing, 7.0f);
+
+    for (const auto* backup : c.takenBackups)
+        savePreset (backup, 9.0f);
+
+    processor.setCurrentPresetInfo ("A", true, true);
+
+    auto* dialog = renameDialogFor ("A", c.typed);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Rename");
+    expectOverwritePrompt (c.typed);
+    press (*waitForDialog(), "Overwrite");
+
+    expectSuccess (juce::String ("Preset \"A\" was renamed to \"") + c.typed + "\".");
+
+    juce::StringArray expected (c.typed);
+
+    for (const auto* backup : c.takenBackups)
+        expected.add (backup);
+
+    expected.sort (true);
+    EXPECT_EQ (files(), expected) << "only the renamed preset and the backups that were there before";
+    EXPECT_FLOAT_EQ (storedTight (c.typed), 2.0f);
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), c.typed);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Names,
+    RenameOverwrite,
+    ::testing::Values (RenameOverwriteCase { "sameName", "B", {}, "B" },
+                       RenameOverwriteCase { "backupNameTaken", "B", { "B__backup" }, "B" },
+                       RenameOverwriteCase { "backupNamesTaken", "B", { "b__BACKUP", "B__backup1" }, "B" },
+                       RenameOverwriteCase { "otherLetterCase", "B", {}, "b" }),
+    caseName);
+
+TEST_F (RenameDialog, OverwritingRenameThatFailsPutsTheOtherPresetBack)
+{
+    savePreset ("A", 2.0f);
+    savePreset ("B", 7.0f);
+
+    auto* dialog = renameDialogFor ("A", "B");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Rename");
+    expectOverwritePrompt ("B");
+
+    // Another instance removes A while the prompt is open: B is moved aside, A cannot follow.
+    ASSERT_TRUE (presetFolder().getChildFile ("A.xml").deleteFile());
+    press (*waitForDialog(), "Overwrite");
+
+    expectFailure ("Preset Not Renamed", "Preset \"A\" could not be renamed to \"B\".");
+    EXPECT_EQ (files(), juce::StringArray ("B"));
+    EXPECT_FLOAT_EQ (storedTight ("B"), 7.0f);
+}
+
+TEST_F (RenameDialog, OverwritingRenameThatCannotMoveTheOtherPresetAsideTouchesNothing)
+{
+    savePreset ("A", 2.0f);
+    savePreset ("B", 7.0f);
+
+    auto* dialog = renameDialogFor ("A", "B");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Rename");
+    expectOverwritePrompt ("B");
+
+    // A folder (not a preset) takes the backup's file name before the answer: B cannot be moved aside,
+    // so A must not take its place.
+    ASSERT_TRUE (presetFolder().getChildFile ("B__backup.xml").createDirectory());
+    ASSERT_TRUE (presetFolder().getChildFile ("B__backup.xml/inside").replaceWithText ("x"));
+    press (*waitForDialog(), "Overwrite");
+
+    expectFailure ("Preset Not Renamed", "Preset \"A\" could not be renamed to \"B\".");
+    EXPECT_EQ (files(), juce::StringArray ("A", "B"));
+    EXPECT_FLOAT_EQ (storedTight ("A"), 2.0f);
+    EXPECT_FLOAT_EQ (storedTight ("B"), 7.0f);
+}
+
+// --- Deleting ---------------------------------------------------------------------------------------------
+
+class DeleteConfirmation : public PresetDialogs
+{
+protected:
+    juce::AlertWindow* deleteDialogFor (const juce::String& presetName)
+    {
+        bar().handlePresetMenuResult (8000 + files().indexOf (presetName));
+        return waitForDialog();
+    }
+};
+
+TEST_F (DeleteConfirmation, AsksFirstThenDeletesAndConfirms)
+{
+    savePreset ("Lead", 1.0f);
+    savePreset ("Solo", 2.0f);
+
+    auto* dialog = deleteDialogFor ("Lead");
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (titleOf (*dialog), "Delete Preset?");
+    EXPECT_EQ (messageOf (*dialog), "Are you sure you want to delete \"Lead\"?");
+    EXPECT_EQ (buttonsOf (*dialog), juce::StringArray ("Delete", "Cancel"));
+    EXPECT_TRUE (
+        buttonOf (*dialog, "Delete")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (
+        buttonOf (*dialog, "Cancel")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)));
+
+    press (*dialog, "Delete");
+    expectSuccess ("Preset \"Lead\" has been deleted.");
+    EXPECT_EQ (files(), juce::StringArray ("Solo"));
+}
+
+TEST_F (DeleteConfirmation, CancelledKeepsThePreset)
+{
+    savePreset ("Lead", 1.0f);
+
+    auto* dialog = deleteDialogFor ("Lead");
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Cancel");
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    EXPECT_EQ (files(), juce::StringArray ("Lead"));
+}
+
+TEST_F (DeleteConfirmation, DeleteThatFailsSaysSo)
+{
+    savePreset ("Lead", 1.0f);
+    processor.setCurrentPresetInfo ("Lead", true, false);
+
+    auto* dialog = deleteDialogFor ("Lead");
+    ASSERT_NE (dialog, nullptr);
+    // Gone before the answer, removed by another instance.
+    ASSERT_TRUE (presetFolder().getChildFile ("Lead.xml").deleteFile());
+    press (*dialog, "Delete");
+
+    expectFailure ("Preset Not Deleted", "Preset \"Lead\" could not be deleted.");
+}
+
+// --- The success message ----------------------------------------------------------------------------------
+
+TEST_F (PresetDialogs, SuccessMessageClosesItselfAfterThreeSeconds)
+{
+    bar().showSuccessMessage ("Success", "Preset \"Lead\" has been saved.");
+    juce::Component::SafePointer<juce::AlertWindow> dialog (waitForDialog());
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (
+        buttonOf (*dialog, "OK")->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+
+    runMessageLoopFor (2700);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+
+    runMessageLoopFor (600);
+    EXPECT_EQ (dialog, nullptr) << "closed and freed";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+// --- Placement --------------------------------------------------------------------------------------------
+
+struct PlacementCase
+{
+    const char* name;
+    int width, height;
+    juce::Point<int> expectedSize;
+};
+
+class DialogPlacement : public PresetDialogs, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P (DialogPlacement, CentredOnTheEditorAtLeast175HighAndNeverLargerThanIt)
+{
+    const auto& c = GetParam();
+    editor->setSize (900, 300);
+    juce::AlertWindow dialog ("Title", "Message", juce::MessageBoxIconType::NoIcon);
+    dialog.setSize (c.width, c.height);
+
+    bar().centerDialogInWindow (dialog);
+
+    EXPECT_EQ (dialog.getWidth(), c.expectedSize.x);
+    EXPECT_EQ (dialog.getHeight(), c.expectedSize.y);
+    EXPECT_NEAR (dialog.getScreenBounds().getCentreX(), editor->getScreenBounds().getCentreX(), 1);
+    EXPECT_NEAR (dialog.getScreenBounds().getCentreY(), editor->getScreenBounds().getCentreY(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          DialogPlacement,
+                          ::testing::Values (PlacementCase { "fits", 400, 200, { 400, 200 } },
+                                             PlacementCase { "low", 400, 120, { 400, 175 } },
+                                             PlacementCase { "tallerThanTheEditor", 400, 500, { 400, 300 } },
+                                             PlacementCase { "widerThanTheEditor", 1200, 200, { 900, 200 } }),
+                          caseName);
+
+// --- The editor closed while a dialog is open -------------------------------------------------------------
+
+// Each case opens one dialog; the editor then closes and the dialog's first button is pressed.
+struct OpenDialogCase
+{
+    const char* name;
+    std::function<void (MenuBar&)> open;
+    const char* button;
+};
+
+class EditorClosedWhileOpen : public PresetDialogs, public ::testing::WithParamInterface<OpenDialogCase>
+{
+};
+
+TEST_P (EditorClosedWhileOpen, DialogStillDrawsAndItsButtonsDoNothingButCloseIt)
+{
+    const auto& c = GetParam();
+    savePreset ("Lead", 1.0f);
+    savePreset ("Solo", 2.0f);
+    const auto before = takeSnapshot (processor);
+
+    c.open (bar());
+    juce::Component::SafePointer<juce::AlertWindow> dialog (waitForDialog());
+    ASSERT_NE (dialog, nullptr);
+
+    if (dialog->getTextEditor ("presetName") != nullptr)
+        type (*dialog, "Solo");
+
+    closeEditor();
+
+    // Its look is still there to draw with.
+    dialog->repaint();
+    runMessageLoopFor (50);
+    const auto image = dialog->createComponentSnapshot (dialog->getLocalBounds());
+    EXPECT_TRUE (pixelIs (image, 20, 4, juce::Colour (0xff131415), 2));
+
+    press (*dialog, c.button);
+
+    EXPECT_EQ (dialog, nullptr) << "closed and freed";
+    EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    EXPECT_EQ (files(), juce::StringArray ("Lead", "Solo"));
+    EXPECT_FLOAT_EQ (storedTight ("Solo"), 2.0f);
+    EXPECT_EQ (takeSnapshot (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Dialogs,
+    EditorClosedWhileOpen,
+    ::testing::Values (
+        OpenDialogCase { "save", [] (MenuBar& bar) { bar.showSavePresetDialog(); }, "Save" },
+        OpenDialogCase { "overwrite",
+                         [] (MenuBar& bar) { bar.saveUserPresetWithOverwritePrompt ("Solo"); },
+                         "Overwrite" },
+        OpenDialogCase { "rename", [] (MenuBar& bar) { bar.showRenamePresetDialog ("Lead"); }, "Rename" },
+        OpenDialogCase { "delete", [] (MenuBar& bar) { bar.confirmDeletePreset ("Solo"); }, "Delete" },
+        OpenDialogCase { "success",
+                         [] (MenuBar& bar) { bar.showSuccessMessage ("Success", "Saved."); },
+                         "OK" }),
+    caseName);
+
+} // namespace

@@ -123,8 +123,7 @@ private:
     void renameUserPresetAndReport (const juce::String& oldName, const juce::String& newName);
     void renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName);
     void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> overwrite);
-    juce::AlertWindow*
-        showMessage (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
+    juce::AlertWindow* showMessage (const juce::String& title, const juce::String& message);
     juce::AlertWindow*
         createDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
     juce::AlertWindow* createQuestion (const juce::String& title,

@@ -271,7 +271,7 @@ void MenuBar::confirmDeletePreset (const juce::String& presetName)
 
 void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
 {
-    auto* dialog = showMessage (title, message, juce::MessageBoxIconType::NoIcon);
+    auto* dialog = showMessage (title, message);
 
     juce::Timer::callAfterDelay (3000,
                                  [dialog = SafePointer<juce::AlertWindow> (dialog)]
@@ -281,18 +281,16 @@ void MenuBar::showSuccessMessage (const juce::String& title, const juce::String&
                                  });
 }
 
-// Stays until the user has read it: a preset the user believes safe is not. Without an icon, as the look
-// draws none: its text is then centred like the success message's.
+// Stays until the user has read it: a preset the user believes safe is not.
 void MenuBar::showFailureMessage (const juce::String& title, const juce::String& message)
 {
-    showMessage (title, message, juce::MessageBoxIconType::NoIcon);
+    showMessage (title, message);
 }
 
-juce::AlertWindow* MenuBar::showMessage (const juce::String& title,
-                                         const juce::String& message,
-                                         juce::MessageBoxIconType icon)
+// Without an icon, as the look draws none: the text is then centred.
+juce::AlertWindow* MenuBar::showMessage (const juce::String& title, const juce::String& message)
 {
-    auto* dialog = createDialog (title, message, icon);
+    auto* dialog = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
     dialog->addButton ("OK", 1, returnKey);
     openDialog (dialog, nullptr);
     return dialog;

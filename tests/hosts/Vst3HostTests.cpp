@@ -57,7 +57,13 @@ TEST (HostedVst3, ListsItsOneProgramAsDefault)
     using namespace Steinberg;
     auto plugin = loadVst3();
     ASSERT_NE (plugin, nullptr);
-    auto* component = static_cast<Vst::IComponent*> (plugin->getPlatformSpecificData());
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Vst::IComponent* component = nullptr;
+    } finder;
+    plugin->getExtensions (finder);
+    auto* component = finder.component;
     ASSERT_NE (component, nullptr);
 
     Vst::IUnitInfo* unitInfo = nullptr;

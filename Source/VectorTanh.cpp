@@ -11,12 +11,6 @@
 #include <cstdint>
 #include <cstring>
 
-// The four-lane vectors never cross a function boundary outside the AVX2 entry point (everything is
-// inlined into it), so the calling convention the compiler warns about never applies.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace Kestrel
 {
 
@@ -58,7 +52,8 @@ KESTREL_TANH_INLINE Double tanhOfMagnitude (Double a) noexcept
     // limit keeps 2^k finite. A NaN fails the comparison and goes through.
     constexpr double limit = 9.5;
     const Bits aboveLimit = bitCast<Bits> (a > limit);
-    a = bitCast<Double> ((aboveLimit & bitCast<Bits> (Double{} + limit)) | (~aboveLimit & bitCast<Bits> (a)));
+    a = bitCast<Double> ((aboveLimit & bitCast<Bits> (Double {} + limit))
+                         | (~aboveLimit & bitCast<Bits> (a)));
 
     constexpr double ln2 = 0.69314718055994530942;
     constexpr double inverseLn2 = 1.44269504088896340736;
@@ -71,7 +66,7 @@ KESTREL_TANH_INLINE Double tanhOfMagnitude (Double a) noexcept
     const Double k = shifted - roundingShift;
     const Double r = t - k * ln2;
 
-    Double p = Double{} + 1.0 / 39916800.0;
+    Double p = Double {} + 1.0 / 39916800.0;
     p = p * r + 1.0 / 3628800.0;
     p = p * r + 1.0 / 362880.0;
     p = p * r + 1.0 / 40320.0;
@@ -93,7 +88,7 @@ template <typename Float, typename Double, typename Bits>
 KESTREL_TANH_INLINE Float tanhLanes (Float x) noexcept
 {
     const Bits bits = bitCast<Bits> (__builtin_convertvector(x, Double));
-    const Bits signBit = Bits{} + UINT64_C (0x8000000000000000);
+    const Bits signBit = Bits {} + UINT64_C (0x8000000000000000);
     const Double magnitude = bitCast<Double> (bits & ~signBit);
 
     // tanh is odd, and this keeps the sign of a zero too.
@@ -117,7 +112,7 @@ KESTREL_TANH_INLINE void tanhArray (float* values, int count) noexcept
 
     if (i < count)
     {
-        Float x{};
+        Float x {};
         std::memcpy (&x, values + i, sizeof (float) * static_cast<size_t> (count - i));
         x = tanhLanes<Float, Double, Bits> (x);
         std::memcpy (values + i, &x, sizeof (float) * static_cast<size_t> (count - i));

@@ -1,6 +1,7 @@
 # Shared by the build scripts: where things are and how the framework is cached.
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+# KESTREL_JOBS caps the parallel jobs on a machine shared with others.
+jobs="${KESTREL_JOBS:-$(nproc)}"
 
 # The framework's core stamps __DATE__/__TIME__; without this ccache never reuses it.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
@@ -14,4 +15,24 @@ configure_test_build() {
     cmake -S "$repo_root" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" \
         -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON
+}
+
+# Builds targets in a build folder (all of them when none is named) and fails when the compiler prints a
+# warning or a note: the framework's own are silenced in CMake, so whatever shows is ours to fix.
+build_without_warnings() {
+    local build_dir="$1"
+    shift
+    local targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    local log="$build_dir/build.log"
+
+    cmake --build "$build_dir" --parallel "$jobs" "${targets[@]}" 2>&1 | tee "$log"
+
+    local diagnostics
+    diagnostics="$(grep -cE "(warning|note):" "$log" || true)"
+    if [ "$diagnostics" -ne 0 ]; then
+        echo "The build printed $diagnostics warning and note lines:"
+        grep -E "(warning|note):" "$log"
+        return 1
+    fi
 }

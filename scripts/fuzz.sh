@@ -16,7 +16,7 @@ cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DKESTREL_SANITIZER_BUILD=ON -DKESTREL_BUILD_FUZZERS=ON >/dev/null
-cmake --build "$build_dir" --parallel "$jobs" --target KestrelStateFuzzer KestrelPresetFuzzer
+build_without_warnings "$build_dir" KestrelStateFuzzer KestrelPresetFuzzer
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"

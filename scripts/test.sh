@@ -8,7 +8,7 @@ bash "$repo_root/scripts/setup.sh"
 
 build_dir="$repo_root/build/tests"
 configure_test_build "$build_dir"
-cmake --build "$build_dir" --parallel "$jobs"
+build_without_warnings "$build_dir"
 
 cd "$build_dir"
 log="$build_dir/test-summary.log"

@@ -12,6 +12,6 @@ cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DKESTREL_SANITIZER_BUILD=ON -DKESTREL_BUILD_TESTS=ON >/dev/null
-cmake --build "$build_dir" --parallel "$jobs" --target KestrelConcurrencyTests
+build_without_warnings "$build_dir" KestrelConcurrencyTests
 
 TSAN_OPTIONS="halt_on_error=1:exitcode=66:${TSAN_OPTIONS:-}" "$build_dir/tests/KestrelConcurrencyTests"

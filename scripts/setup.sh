@@ -18,10 +18,35 @@ for package in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+# Another install or update may be running (another build's set-up, the system's own upgrades): wait for
+# it, up to ten minutes, instead of failing. apt-get waits for the package manager's lock by itself, but
+# tries the locks on the package lists and on the download folder only once, so those are retried here.
+lock_wait_seconds=600
+apt_get() {
+    local deadline=$((SECONDS + lock_wait_seconds))
+    local log
+    log="$(mktemp)"
+
+    while true; do
+        if "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C \
+            apt-get -o DPkg::Lock::Timeout="$lock_wait_seconds" "$@" </dev/null 2>&1 | tee "$log"; then
+            rm -f "$log"
+            return 0
+        fi
+        if ! grep -q "Could not get lock" "$log" || [ "$SECONDS" -ge "$deadline" ]; then
+            rm -f "$log"
+            return 1
+        fi
+        echo "Waiting for another package install or update to finish"
+        sleep 5
+    done
+}
+
+echo "Installing: ${missing[*]}"
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

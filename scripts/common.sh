@@ -9,12 +9,10 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
-# The test build, which also builds the artwork generator: assertions stay on (no NDEBUG), so the
-# framework's own checks run with the tests.
+# The test build, which also builds the artwork generator; it keeps every assertion on by itself (see
+# tests/CMakeLists.txt).
 configure_test_build() {
-    cmake -S "$repo_root" -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" \
-        -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON
+    cmake -S "$repo_root" -B "$1" -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON
 }
 
 # Builds targets in a build folder (all of them when none is named) and fails when the compiler prints a

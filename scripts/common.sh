@@ -3,8 +3,9 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # KESTREL_JOBS caps the parallel jobs on a machine shared with others.
 jobs="${KESTREL_JOBS:-$(nproc)}"
 
-# The framework's core stamps __DATE__/__TIME__; without this ccache never reuses it.
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
+# The framework's core stamps __DATE__/__TIME__, and the clang builds use a precompiled header: without
+# these ccache would reuse neither.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Lets a fresh clone in another folder reuse what an earlier build compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"

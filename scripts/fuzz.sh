@@ -21,21 +21,50 @@ build_without_warnings "$build_dir" KestrelStateFuzzer KestrelPresetFuzzer
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 
-for target in State Preset; do
-    corpus="$build_dir/corpus/$target"
-    artifacts="$build_dir/artifacts/$target/"
+# One target, its output kept in the build folder.
+fuzz() {
+    local target="$1"
+    local corpus="$build_dir/corpus/$target"
+    local artifacts="$build_dir/artifacts/$target/"
     mkdir -p "$corpus" "$artifacts"
-    seeds="$repo_root/fuzz/corpus/$(echo "$target" | tr '[:upper:]' '[:lower:]')"
 
-    echo "Fuzzing $target for ${seconds}s"
     # New inputs go to the build folder's corpus; the seeds in the repository are only read.
-    "$build_dir/fuzz/Kestrel${target}Fuzzer" "$corpus" "$seeds" \
+    "$build_dir/fuzz/Kestrel${target}Fuzzer" "$corpus" "$repo_root/fuzz/corpus/${target,,}" \
         -dict="$repo_root/fuzz/kestrel.dict" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
-        -artifact_prefix="$artifacts" -print_final_stats=1 2>&1 | tail -n 25
-    status=${PIPESTATUS[0]}
+        -artifact_prefix="$artifacts" -print_final_stats=1 >"$build_dir/$target.log" 2>&1
+}
 
+failed=0
+report() {
+    local target="$1" status="$2"
+    tail -n 25 "$build_dir/$target.log"
     if [ "$status" -ne 0 ]; then
-        echo "Fuzzing $target failed (exit $status); inputs in $artifacts"
-        exit 1
+        echo "Fuzzing $target failed (exit $status); inputs in $build_dir/artifacts/$target/"
+        failed=1
     fi
-done
+}
+
+# Each target fuzzes single-threaded, so with two cores or more they run side by side: each for the whole
+# time, in half the wall time.
+targets=(State Preset)
+echo "Fuzzing ${targets[*]} for ${seconds}s each"
+if [ "$jobs" -ge 2 ]; then
+    pids=()
+    for target in "${targets[@]}"; do
+        fuzz "$target" &
+        pids+=($!)
+    done
+    for i in "${!targets[@]}"; do
+        status=0
+        wait "${pids[$i]}" || status=$?
+        report "${targets[$i]}" "$status"
+    done
+else
+    for target in "${targets[@]}"; do
+        status=0
+        fuzz "$target" || status=$?
+        report "$target" "$status"
+    done
+fi
+
+exit "$failed"

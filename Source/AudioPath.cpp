@@ -53,6 +53,17 @@ float outputGainFromDecibels (float decibels) noexcept { return juce::Decibels::
 
 float powerTarget (float value) noexcept { return value >= 0.5f ? 1.0f : 0.0f; }
 
+// The filters the framework's oversampler designs for one 2x half-band equiripple stage at maximum
+// quality: transition widths of 0.1 and 0.12 of the band, halved for the first stage, and stop bands of
+// -90 and -75 dB.
+std::vector<float> halfBandFilter (float transitionWidth, float stopBandDecibels)
+{
+    const auto designed = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (
+        transitionWidth * 0.5f, stopBandDecibels);
+    const auto* taps = designed->getRawCoefficients();
+    return { taps, taps + designed->getFilterOrder() + 1 };
+}
+
 // Even Room 0 keeps a little of the room, so the effect never sounds completely dry.
 juce::Reverb::Parameters roomSettings (float roomPercent) noexcept
 {
@@ -85,6 +96,9 @@ void KestrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     oversampler = std::move (newOversampler);
     oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
 
+    halfBandOversampler.prepare (
+        halfBandFilter (0.10f, -90.0f), halfBandFilter (0.12f, -75.0f), preparedChannels, preparedBlockSize);
+
     latencySamples = juce::roundToInt (oversampler->getLatencyInSamples());
     setLatencySamples (latencySamples);
 
@@ -96,9 +110,9 @@ void KestrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 
     // The reverb's own gain smoothers snap when its rate is set, so giving it the current room first
     // keeps it from fading in from its previous settings.
-    reverbParameters = roomSettings (readParameter (raw.room));
-    reverb.setParameters (reverbParameters);
+    setRoom (readParameter (raw.room));
     reverb.setSampleRate (sampleRate);
+    roomReverb.setSampleRate (sampleRate);
 
     resetDSP();
 
@@ -132,6 +146,19 @@ void KestrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     announceParameterValuesToLv2Host();
 }
 
+// Both reverbs always hold the same settings, whichever of them runs.
+void KestrelAudioProcessor::setRoom (float roomPercent) noexcept
+{
+    reverbParameters = roomSettings (roomPercent);
+    reverb.setParameters (reverbParameters);
+    roomReverb.setParameters ({ reverbParameters.roomSize,
+                                reverbParameters.damping,
+                                reverbParameters.wetLevel,
+                                reverbParameters.dryLevel,
+                                reverbParameters.width,
+                                reverbParameters.freezeMode });
+}
+
 void KestrelAudioProcessor::releaseResources() { resetDSP(); }
 
 void KestrelAudioProcessor::resetDSP()
@@ -141,10 +168,13 @@ void KestrelAudioProcessor::resetDSP()
     if (oversampler != nullptr)
         oversampler->reset();
 
+    halfBandOversampler.reset();
+
     dryDelayBuffer.clear();
     dryBuffer.clear();
     dryDelayWriteIndex = 0;
     reverb.reset();
+    roomReverb.reset();
 }
 
 //==============================================================================
@@ -187,8 +217,7 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
 
     widthScaleSmoother.setTargetValue (voicing.widthScale);
 
-    reverbParameters = roomSettings (roomPercent);
-    reverb.setParameters (reverbParameters);
+    setRoom (roomPercent);
 
     const bool stereo = numChannels == 2;
     auto hostBlock =
@@ -229,11 +258,25 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
         dryDelayWriteIndex = writeIndex;
 
         auto subBlock = hostBlock.getSubBlock (static_cast<size_t> (start), static_cast<size_t> (length));
-        auto oversampled = oversampler->processSamplesUp (subBlock);
+        float* const hostChannels[] { buffer.getWritePointer (0, start),
+                                      stereo ? buffer.getWritePointer (1, start) : nullptr };
+        float* left = nullptr;
+        float* right = nullptr;
 
-        auto* left = oversampled.getChannelPointer (0);
-        auto* right = stereo ? oversampled.getChannelPointer (1) : nullptr;
-        const auto numFrames = static_cast<int> (oversampled.getNumSamples());
+        if (useFrameworkStages)
+        {
+            auto oversampled = oversampler->processSamplesUp (subBlock);
+            left = oversampled.getChannelPointer (0);
+            right = stereo ? oversampled.getChannelPointer (1) : nullptr;
+        }
+        else
+        {
+            halfBandOversampler.processUp (hostChannels, length);
+            left = halfBandOversampler.oversampled (0);
+            right = stereo ? halfBandOversampler.oversampled (1) : nullptr;
+        }
+
+        const int numFrames = 2 * length;
 
         // The kernel takes the frames a stretch at a time, each with its own controls and weights. A
         // smoother at rest returns its target and stays as it is, so while the tone and voicing smoothers
@@ -293,17 +336,30 @@ void KestrelAudioProcessor::processInternal (juce::AudioBuffer<float>& buffer, b
                         stretchWeights.data());
         }
 
-        oversampler->processSamplesDown (subBlock);
+        if (useFrameworkStages)
+            oversampler->processSamplesDown (subBlock);
+        else
+            halfBandOversampler.processDown (hostChannels, length);
 
         // The reverb runs sample by sample with no state shared with the stages below, so one call for
         // the sub-block gives the same result; its output holds the dry input as well as the room.
         auto* wetLeft = buffer.getWritePointer (0, start);
         auto* wetRight = stereo ? buffer.getWritePointer (1, start) : nullptr;
 
-        if (stereo)
-            reverb.processStereo (wetLeft, wetRight, length);
+        if (useFrameworkStages)
+        {
+            if (stereo)
+                reverb.processStereo (wetLeft, wetRight, length);
+            else
+                reverb.processMono (wetLeft, length);
+        }
         else
-            reverb.processMono (wetLeft, length);
+        {
+            if (stereo)
+                roomReverb.processStereo (wetLeft, wetRight, length);
+            else
+                roomReverb.processMono (wetLeft, length);
+        }
 
         const auto* dryLeft = dryBuffer.getReadPointer (0);
         const auto* dryRight = stereo ? dryBuffer.getReadPointer (1) : nullptr;

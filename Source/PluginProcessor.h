@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AppInfo.h"
+#include "HalfBandOversampler.h"
 #include "Parameters.h"
+#include "RoomReverb.h"
 #include "ToneEngine.h"
 #include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
@@ -88,10 +90,15 @@ public:
     // only by the audio thread once the processor is prepared.
     juce::AudioProcessorValueTreeState parameterState;
 
+    // The framework's oversampler designs the filters and sets the latency; the block loop runs the same
+    // filters through halfBandOversampler, which computes the same samples in fewer steps.
     std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    Kestrel::HalfBandOversampler halfBandOversampler;
     Kestrel::ToneEngine toneEngine;
-    // The tests and benchmarks run the straightforward kernel here to compare the plug-in's with it.
+    // The tests and benchmarks run the straightforward kernel here, and the framework's own oversampler
+    // and reverb, to compare the plug-in's audio path with the straightforward one.
     Kestrel::ToneKernel toneKernel = Kestrel::processToneBlock;
+    bool useFrameworkStages = false;
     std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 3> voicingWeightSmoothers;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> widthScaleSmoother;
     juce::AudioBuffer<float> dryDelayBuffer;
@@ -100,7 +107,10 @@ public:
     int latencySamples = 0;
     int preparedBlockSize = 0;
     int preparedChannels = 0;
+    // The framework's reverb and the one that computes the same samples in fewer steps; both get every
+    // setting.
     juce::Reverb reverb;
+    Kestrel::RoomReverb roomReverb;
     juce::Reverb::Parameters reverbParameters;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> tightSmoother, bodySmoother, biteSmoother,
         fizzSmoother, airSmoother, widthSmoother, mixSmoother, outputGainSmoother, powerSmoother;
@@ -146,6 +156,7 @@ private:
     RawParameters raw;
 
     void announceParameterValuesToLv2Host();
+    void setRoom (float roomPercent) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KestrelAudioProcessor)
 };

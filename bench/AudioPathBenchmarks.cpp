@@ -114,7 +114,10 @@ void processBlock (benchmark::State& state, Kernel kernel)
     processor.prepareToPlay (sampleRate, blockSize);
 
     if (kernel == Kernel::reference)
+    {
         processor.toneKernel = Kestrel::Reference::processFrames;
+        processor.useFrameworkStages = true;
+    }
 
     std::vector<std::atomic<float>*> toneValues;
 

@@ -126,6 +126,7 @@ TEST (ToneKernelRender, TenSecondsWithMovingControlsMatchTheStraightforwardKerne
             auto plugIn = makePreparedProcessor (channels, settings, sampleRate, 512);
             auto straightforward = makePreparedProcessor (channels, settings, sampleRate, 512);
             straightforward->toneKernel = Kestrel::Reference::processFrames;
+            straightforward->useFrameworkStages = true;
 
             const auto input = makeProgramme (channels);
             const auto expected = renderWithMovingControls (*straightforward, input, voicing);

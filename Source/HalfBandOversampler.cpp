@@ -6,11 +6,6 @@
 #include <cstring>
 #include <utility>
 
-// The wide vectors never cross a function boundary outside their entry points (everything is inlined
-// into them), so the calling convention the compiler warns about never applies.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace Kestrel
 {
@@ -136,7 +131,7 @@ KESTREL_ALWAYS_INLINE void upsampleBlock (const Oversampler::HalfBand& filter,
     forEachVectorOfSums<V> (filter,
                             h,
                             numSamples,
-                            [&] (int i, V even)
+                            [&] (int i, const V& even)
                             {
                                 const V odd = load<V> (h + i + centre) * centreTap;
                                 const auto order = std::make_integer_sequence<int, lanes> {};
@@ -168,7 +163,7 @@ KESTREL_ALWAYS_INLINE void downsampleBlock (const Oversampler::HalfBand& filter,
     forEachVectorOfSums<V> (filter,
                             even,
                             numSamples,
-                            [&] (int i, V sum)
+                            [&] (int i, const V& sum)
                             {
                                 const V result = sum + load<V> (odd + i) * centreTap;
 

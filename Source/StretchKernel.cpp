@@ -2,11 +2,14 @@
 
 #include "StretchKernel.h"
 
+
 #include "SectionLanes.h"
 #include "ToneEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Kestrel
 {
@@ -14,14 +17,55 @@ namespace Kestrel
 namespace
 {
 
-float largestMagnitude (const float* values, int numChannels) noexcept
+using Float4 = float __attribute__ ((vector_size (16)));
+using Bits4 = std::int32_t __attribute__ ((vector_size (16)));
+
+// The level a detector follows: the largest magnitude over the channels.
+KESTREL_ALWAYS_INLINE float largestMagnitude (float sample) noexcept
 {
-    float largest = 0.0f;
+    return std::max (0.0f, std::abs (sample));
+}
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        largest = std::max (largest, std::abs (values[ch]));
+KESTREL_ALWAYS_INLINE float largestMagnitude (Float2 frame) noexcept
+{
+    return std::max (std::max (0.0f, std::abs (frame[0])), std::abs (frame[1]));
+}
 
-    return largest;
+// Four detectors side by side, frame by frame: the rise or fall coefficient is picked with a mask
+// rather than a branch, so that what the pass costs does not depend on the signal. An absent
+// detector leaves its lane idle.
+KESTREL_ALWAYS_INLINE void followFourLevels (const std::array<EnvelopeFollower*, 4>& detectors,
+                                             const float (*inputs)[4],
+                                             float (*levels)[4],
+                                             int numFrames) noexcept
+{
+    Float4 level {}, attack {}, release {};
+
+    for (size_t d = 0; d < detectors.size(); ++d)
+        if (detectors[d] != nullptr)
+        {
+            level[d] = detectors[d]->level;
+            attack[d] = detectors[d]->attack;
+            release[d] = detectors[d]->release;
+        }
+
+    const auto attackBits = reinterpret_cast<Bits4> (attack);
+    const auto releaseBits = reinterpret_cast<Bits4> (release);
+
+    for (int k = 0; k < numFrames; ++k)
+    {
+        Float4 input;
+        std::memcpy (&input, inputs[k], sizeof (input));
+
+        const Bits4 rising = input > level;
+        const auto coefficient = reinterpret_cast<Float4> ((rising & attackBits) | (~rising & releaseBits));
+        level = level + (input - level) * coefficient;
+        std::memcpy (levels[k], &level, sizeof (level));
+    }
+
+    for (size_t d = 0; d < detectors.size(); ++d)
+        if (detectors[d] != nullptr)
+            detectors[d]->level = level[d];
 }
 
 // One stretch of frames through the kernel, for one or two channels (Lanes). The passes follow the
@@ -33,11 +77,11 @@ template <typename Lanes>
 class Stretch
 {
 public:
-    Stretch (ToneEngine& engineToRun,
-             StretchWorkspace& workspace,
-             int numFrames,
-             const Controls* frameControls,
-             const std::array<float, numVoicings>* frameWeights) noexcept
+    KESTREL_ALWAYS_INLINE Stretch (ToneEngine& engineToRun,
+                                   StretchWorkspace& workspace,
+                                   int numFrames,
+                                   const Controls* frameControls,
+                                   const std::array<float, numVoicings>* frameWeights) noexcept
         : engine (engineToRun)
         , w (workspace)
         , n (numFrames)
@@ -46,7 +90,7 @@ public:
     {
     }
 
-    void run (float* left, float* right) noexcept
+    KESTREL_ALWAYS_INLINE void run (float* left, float* right) noexcept
     {
         takeInput (left, right);
         splitBands();
@@ -87,10 +131,16 @@ private:
     const std::array<float, numVoicings>* const weights;
 
     // Frame k of an interleaved signal, both channels at once in stereo.
-    static Signal at (const float* signal, int k) noexcept { return Lanes::load (signal + C * k); }
-    static void put (float* signal, int k, Signal value) noexcept { Lanes::store (signal + C * k, value); }
+    KESTREL_ALWAYS_INLINE static Signal at (const float* signal, int k) noexcept
+    {
+        return Lanes::load (signal + C * k);
+    }
+    KESTREL_ALWAYS_INLINE static void put (float* signal, int k, Signal value) noexcept
+    {
+        Lanes::store (signal + C * k, value);
+    }
 
-    void takeInput (const float* left, const float* right) noexcept
+    KESTREL_ALWAYS_INLINE void takeInput (const float* left, const float* right) noexcept
     {
         for (int k = 0; k < n; ++k)
         {
@@ -102,7 +152,7 @@ private:
     }
 
     // The bands the detectors follow.
-    void splitBands() noexcept
+    KESTREL_ALWAYS_INLINE void splitBands() noexcept
     {
         auto& fixed = engine.fixedFilters;
         SectionPair<Lanes> lowAndPresence (fixed, lowBandLowPass, fixed, presenceBandPass),
@@ -117,10 +167,14 @@ private:
             put (w.presenceBand, k, presence);
             put (w.fizzBand, k, fizz);
             put (w.airBand, k, air);
+            w.bandMagnitude[k][lowDetector] = largestMagnitude (low);
+            w.bandMagnitude[k][presenceDetector] = largestMagnitude (presence);
+            w.bandMagnitude[k][fizzDetector] = largestMagnitude (fizz);
+            w.bandMagnitude[k][airDetector] = largestMagnitude (air);
         }
     }
 
-    void runToneControlSections() noexcept
+    KESTREL_ALWAYS_INLINE void runToneControlSections() noexcept
     {
         auto& fixed = engine.fixedFilters;
         SectionPair<Lanes> tightCutAndFizzBoost (fixed, tightCutShelf, fixed, fizzBoostPeak),
@@ -140,7 +194,7 @@ private:
 
     // The three voicings' bite and body bands in one pass: each section's update waits on its own
     // previous one, so a pass with a single pair would leave the processor idle most of the time.
-    void runVoicingBands() noexcept
+    KESTREL_ALWAYS_INLINE void runVoicingBands() noexcept
     {
         auto& clean = engine.voicings[0].filters;
         auto& rock = engine.voicings[1].filters;
@@ -158,13 +212,14 @@ private:
                 const auto [bite, body] = biteAndBody[v](x, x);
                 put (w.biteBand[v], k, bite);
                 put (w.bodyBand[v], k, body);
+                w.biteMagnitude[k][v] = largestMagnitude (bite);
             }
         }
     }
 
     // The Tight boost of each voicing is a chain of two sections, so Clean's and Rock's run side by
     // side.
-    void runTightBoosts() noexcept
+    KESTREL_ALWAYS_INLINE void runTightBoosts() noexcept
     {
         auto& clean = engine.voicings[0].filters;
         auto& rock = engine.voicings[1].filters;
@@ -185,39 +240,31 @@ private:
     }
 
     // Frame by frame: the detectors follow the louder channel, and each frame's drives come from the
-    // levels after its own update.
-    void followLevels() noexcept
+    // levels after its own update. The four band detectors run side by side, and so do the three bite
+    // detectors.
+    KESTREL_ALWAYS_INLINE void followLevels() noexcept
     {
-        const float* const bands[] { w.lowBand, w.presenceBand, w.fizzBand, w.airBand };
-
-        for (int k = 0; k < n; ++k)
-        {
-            for (int d = 0; d < numDetectors; ++d)
-            {
-                auto& detector = engine.detectors[(size_t) d];
-                detector.process (largestMagnitude (bands[d] + C * k, C));
-                w.bandLevel[d][k] = detector.level;
-            }
-
-            for (size_t v = 0; v < numVoicings; ++v)
-            {
-                auto& detector = engine.voicings[v].biteDetector;
-                detector.process (largestMagnitude (w.biteBand[v] + C * k, C));
-                w.biteLevel[v][k] = detector.level;
-            }
-        }
+        auto& detectors = engine.detectors;
+        auto& voicings = engine.voicings;
+        followFourLevels (
+            { &detectors[0], &detectors[1], &detectors[2], &detectors[3] }, w.bandMagnitude, w.bandLevel, n);
+        followFourLevels (
+            { &voicings[0].biteDetector, &voicings[1].biteDetector, &voicings[2].biteDetector, nullptr },
+            w.biteMagnitude,
+            w.biteLevel,
+            n);
     }
 
     // Drives, dips and the output saturators' amounts, in a pass of their own: apart from the
     // detectors' recurrence their divisions run for several frames at once.
-    void setFrameAmounts() noexcept
+    KESTREL_ALWAYS_INLINE void setFrameAmounts() noexcept
     {
         for (int k = 0; k < n; ++k)
         {
-            const auto amounts = amountsForLevels (w.bandLevel[lowDetector][k],
-                                                   w.bandLevel[presenceDetector][k],
-                                                   w.bandLevel[fizzDetector][k],
-                                                   w.bandLevel[airDetector][k]);
+            const auto amounts = amountsForLevels (w.bandLevel[k][lowDetector],
+                                                   w.bandLevel[k][presenceDetector],
+                                                   w.bandLevel[k][fizzDetector],
+                                                   w.bandLevel[k][airDetector]);
             w.lowDrive[k] = amounts.lowDrive;
             w.fizzDrive[k] = amounts.fizzDrive;
             w.airDrive[k] = amounts.airDrive;
@@ -239,7 +286,7 @@ private:
             {
                 const auto& spec = modeSpecs()[v];
                 const auto bitePositive = controls[k].bitePositive;
-                w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[v][k]);
+                w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[k][v]);
                 w.saturatorDrive[v][k] = spec.saturatorDrive + 0.25f * bitePositive;
                 w.saturatorGain[v][k] = 1.0f / (engine.voicings[v].saturatorSlope * w.saturatorDrive[v][k]);
                 w.saturatorMix[v][k] = spec.saturatorMix + 0.06f * bitePositive;
@@ -249,7 +296,7 @@ private:
 
     // The tanh stages of the thump generator and the fizz, air and bite saturators, each as a whole
     // array.
-    void driveSaturators() noexcept
+    KESTREL_ALWAYS_INLINE void driveSaturators() noexcept
     {
         for (int k = 0; k < n; ++k)
         {
@@ -269,7 +316,7 @@ private:
     // The saturators keep only the nonlinear part of their tanh stage plus a square term, and the
     // thump generator only a square term, so they add harmonics without adding another copy of their
     // band. Again with their divisions in a pass of their own.
-    void takeNonlinearParts() noexcept
+    KESTREL_ALWAYS_INLINE void takeNonlinearParts() noexcept
     {
         for (int i = 0; i < C * n; ++i)
         {
@@ -299,7 +346,7 @@ private:
 
     // The sections after the shared saturators. The Air cut works on the input alone but runs here,
     // beside the section after the fizz saturator, so that in mono the two share a register.
-    void runSaturatorSections() noexcept
+    KESTREL_ALWAYS_INLINE void runSaturatorSections() noexcept
     {
         auto& fixed = engine.fixedFilters;
         SectionPair<Lanes> thumpAndAirHigh (fixed, thumpHighPass, fixed, airSaturationHighPass),
@@ -321,7 +368,7 @@ private:
     }
 
     // What the tone controls add to every voicing, in a pass of its own like the voicings' sums.
-    void sumSharedSignals() noexcept
+    KESTREL_ALWAYS_INLINE void sumSharedSignals() noexcept
     {
         for (int k = 0; k < n; ++k)
         {
@@ -341,7 +388,7 @@ private:
     }
 
     // The input with the voicing's Tight boost mixed in.
-    void tighten (size_t v) noexcept
+    KESTREL_ALWAYS_INLINE void tighten (size_t v) noexcept
     {
         for (int k = 0; k < n; ++k)
         {
@@ -350,7 +397,7 @@ private:
         }
     }
 
-    void runDipAndBiteSections (size_t v) noexcept
+    KESTREL_ALWAYS_INLINE void runDipAndBiteSections (size_t v) noexcept
     {
         auto& f = engine.voicings[v].filters;
         SectionPair<Lanes> tightDipAndBiteHigh (f, tightDipPeak, f, biteHighPass),
@@ -367,7 +414,7 @@ private:
         }
     }
 
-    void sumVoicing (size_t v) noexcept
+    KESTREL_ALWAYS_INLINE void sumVoicing (size_t v) noexcept
     {
         const auto& spec = modeSpecs()[v];
         const auto& amount = w.control;
@@ -391,7 +438,7 @@ private:
 
     // Each voicing's equaliser is a chain, so Clean's and Rock's run side by side. The output
     // saturators' tanh stages then run as whole arrays.
-    void equaliseVoicings() noexcept
+    KESTREL_ALWAYS_INLINE void equaliseVoicings() noexcept
     {
         auto& clean = engine.voicings[0].filters;
         auto& rock = engine.voicings[1].filters;
@@ -425,7 +472,7 @@ private:
     // The output saturator's nonlinear part is normalised to unit slope at 0; the voicings are
     // summed Clean, Rock, Modern. The tanh of the bias it subtracts comes from the same tanh as the
     // stage itself (the stored one is the platform's), so that silence still gives exactly 0.
-    void saturateAndCrossfade() noexcept
+    KESTREL_ALWAYS_INLINE void saturateAndCrossfade() noexcept
     {
         std::array<float, numVoicings> biasTanh {};
 
@@ -458,7 +505,7 @@ private:
         }
     }
 
-    void giveOutput (float* left, float* right) const noexcept
+    KESTREL_ALWAYS_INLINE void giveOutput (float* left, float* right) const noexcept
     {
         for (int k = 0; k < n; ++k)
         {
@@ -470,20 +517,70 @@ private:
     }
 };
 
-} // namespace
-
-void processStretch (ToneEngine& engine,
-                     StretchWorkspace& workspace,
-                     float* left,
-                     float* right,
-                     int numFrames,
-                     const Controls* controls,
-                     const std::array<float, numVoicings>* weights) noexcept
+template <typename StereoKind>
+KESTREL_ALWAYS_INLINE void runStretch (ToneEngine& engine,
+                                       StretchWorkspace& workspace,
+                                       float* left,
+                                       float* right,
+                                       int numFrames,
+                                       const Controls* controls,
+                                       const std::array<float, numVoicings>* weights) noexcept
 {
     if (right != nullptr)
-        Stretch<StereoLanes> (engine, workspace, numFrames, controls, weights).run (left, right);
+        Stretch<StereoKind> (engine, workspace, numFrames, controls, weights).run (left, right);
     else
         Stretch<MonoLanes> (engine, workspace, numFrames, controls, weights).run (left, nullptr);
+}
+
+void processStretchBaseline (ToneEngine& engine,
+                             StretchWorkspace& workspace,
+                             float* left,
+                             float* right,
+                             int numFrames,
+                             const Controls* controls,
+                             const std::array<float, numVoicings>* weights) noexcept
+{
+    runStretch<StereoLanes> (engine, workspace, left, right, numFrames, controls, weights);
+}
+
+#if KESTREL_HAS_WIDE_PATHS
+KESTREL_TARGET_AVX2 void processStretchAvx2 (ToneEngine& engine,
+                                             StretchWorkspace& workspace,
+                                             float* left,
+                                             float* right,
+                                             int numFrames,
+                                             const Controls* controls,
+                                             const std::array<float, numVoicings>* weights) noexcept
+{
+    runStretch<WideStereoLanes> (engine, workspace, left, right, numFrames, controls, weights);
+}
+
+KESTREL_TARGET_AVX512 void processStretchAvx512 (ToneEngine& engine,
+                                                 StretchWorkspace& workspace,
+                                                 float* left,
+                                                 float* right,
+                                                 int numFrames,
+                                                 const Controls* controls,
+                                                 const std::array<float, numVoicings>* weights) noexcept
+{
+    runStretch<WideStereoLanes> (engine, workspace, left, right, numFrames, controls, weights);
+}
+#endif
+
+} // namespace
+
+StretchProcessor stretchProcessorFor (InstructionSet set) noexcept
+{
+#if KESTREL_HAS_WIDE_PATHS
+    if (set == InstructionSet::avx512 && canRun (set))
+        return processStretchAvx512;
+
+    if (set == InstructionSet::avx2 && canRun (set))
+        return processStretchAvx2;
+#endif
+
+    (void) set;
+    return processStretchBaseline;
 }
 
 } // namespace Kestrel

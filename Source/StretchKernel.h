@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstructionSets.h"
 #include "ToneNetwork.h"
 
 #include <array>
@@ -31,8 +32,10 @@ struct StretchWorkspace
     Signal tightCut, fizzBoost, fizzCutPeak, airBoost;
     Signal biteBand[numVoicings], bodyBand[numVoicings], tightBoost[numVoicings];
 
-    // The detectors' levels after each frame's update, and what they set for that frame.
-    PerFrame bandLevel[numDetectors], biteLevel[numVoicings];
+    // What each detector follows, frame by frame, and its level after that frame's update: the four
+    // band detectors side by side, and the three bite detectors with a fourth lane idle.
+    float bandMagnitude[maxFrames][4], biteMagnitude[maxFrames][4];
+    float bandLevel[maxFrames][4], biteLevel[maxFrames][4];
     PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
     PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
 
@@ -66,12 +69,16 @@ struct StretchWorkspace
 
 // Runs the kernel over numFrames frames (at most StretchWorkspace::maxFrames) of the engine's
 // state, frame k with controls[k] and weights[k], in place; mono when right is null.
-void processStretch (ToneEngine& engine,
-                     StretchWorkspace& workspace,
-                     float* left,
-                     float* right,
-                     int numFrames,
-                     const Controls* controls,
-                     const std::array<float, numVoicings>* weights) noexcept;
+using StretchProcessor = void (*) (ToneEngine& engine,
+                                   StretchWorkspace& workspace,
+                                   float* left,
+                                   float* right,
+                                   int numFrames,
+                                   const Controls* controls,
+                                   const std::array<float, numVoicings>* weights) noexcept;
+
+// The kernel compiled for an instruction set; the baseline one when the processor cannot run that
+// set. Every one gives exactly the same results.
+StretchProcessor stretchProcessorFor (InstructionSet set) noexcept;
 
 } // namespace Kestrel

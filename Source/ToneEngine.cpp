@@ -185,6 +185,29 @@ void ToneEngine::processBlock (float* left,
     }
 }
 
+namespace
+{
+// Chosen once when the library loads, so the audio thread never meets a first-use guard.
+const StretchProcessor widestKernel = stretchProcessorFor (widestInstructionSet());
+} // namespace
+
+// An engine built while the libraries are still being loaded finds the choice not yet made.
+StretchProcessor ToneEngine::widestStretchProcessor() noexcept
+{
+    return widestKernel != nullptr ? widestKernel : stretchProcessorFor (widestInstructionSet());
+}
+
+void ToneEngine::useInstructionSet (InstructionSet set) noexcept
+{
+    if (! canRun (set))
+        return;
+
+    processStretch = stretchProcessorFor (set);
+    tanhStage = set == InstructionSet::avx512 ? tanhInPlaceWidest
+                : set == InstructionSet::avx2 ? tanhInPlaceWide
+                                              : tanhInPlaceBaseline;
+}
+
 void ToneEngine::processFrame (float* frame,
                                int numChannels,
                                const Controls& controls,

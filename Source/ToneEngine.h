@@ -158,8 +158,15 @@ public:
     // swaps in the platform's, with which the output is bit for bit the straightforward kernel's.
     void (*tanhStage) (float* values, int count) noexcept = tanhInPlace;
 
+    // Runs the kernel and its tanh with the given instruction set's code, when this processor can; by
+    // default the widest it has, chosen when the library loads.
+    void useInstructionSet (InstructionSet set) noexcept;
+
 private:
     StretchWorkspace workspace {};
+    StretchProcessor processStretch = widestStretchProcessor();
+
+    static StretchProcessor widestStretchProcessor() noexcept;
 };
 
 // ToneEngine::processBlock as a plain function, for a caller that picks its kernel at run time.

@@ -8,6 +8,8 @@
 
 #include "VectorTanh.h"
 
+#include "InstructionSets.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +26,10 @@ using Bits2 = std::uint64_t __attribute__ ((vector_size (16)));
 using Float4 = float __attribute__ ((vector_size (16)));
 using Double4 = double __attribute__ ((vector_size (32)));
 using Bits4 = std::uint64_t __attribute__ ((vector_size (32)));
+
+using Float8 = float __attribute__ ((vector_size (32)));
+using Double8 = double __attribute__ ((vector_size (64)));
+using Bits8 = std::uint64_t __attribute__ ((vector_size (64)));
 
 // Everything below is inlined into the entry points, so that the wide one is compiled for AVX2 as a
 // whole.
@@ -46,14 +52,14 @@ KESTREL_TANH_INLINE To bitCast (From from) noexcept
 // of the float it is rounded to, so the float is the correctly rounded tanh or, when tanh lies
 // within that distance of a halfway point, its neighbour.
 template <typename Double, typename Bits>
-KESTREL_TANH_INLINE Double tanhOfMagnitude (Double a) noexcept
+KESTREL_TANH_INLINE Double tanhOfMagnitude (const Double& magnitude) noexcept
 {
     // Above 9.5, tanh is nearer to 1 than half a unit below it, so every such float gives 1; the
     // limit keeps 2^k finite. A NaN fails the comparison and goes through.
     constexpr double limit = 9.5;
-    const Bits aboveLimit = bitCast<Bits> (a > limit);
-    a = bitCast<Double> ((aboveLimit & bitCast<Bits> (Double {} + limit))
-                         | (~aboveLimit & bitCast<Bits> (a)));
+    const Bits aboveLimit = bitCast<Bits> (magnitude > limit);
+    const Double a = bitCast<Double> ((aboveLimit & bitCast<Bits> (Double {} + limit))
+                                      | (~aboveLimit & bitCast<Bits> (magnitude)));
 
     constexpr double ln2 = 0.69314718055994530942;
     constexpr double inverseLn2 = 1.44269504088896340736;
@@ -126,27 +132,32 @@ void tanhInPlaceBaseline (float* values, int count) noexcept
     tanhArray<Float2, Double2, Bits2> (values, count);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__ ((target ("avx2"))) void tanhInPlaceWide (float* values, int count) noexcept
+#if KESTREL_HAS_WIDE_PATHS
+KESTREL_TARGET_AVX2 void tanhInPlaceWide (float* values, int count) noexcept
 {
     tanhArray<Float4, Double4, Bits4> (values, count);
 }
 
-bool wideTanhAvailable() noexcept
+KESTREL_TARGET_AVX512 void tanhInPlaceWidest (float* values, int count) noexcept
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2");
+    tanhArray<Float8, Double8, Bits8> (values, count);
 }
 #else
 void tanhInPlaceWide (float* values, int count) noexcept { tanhInPlaceBaseline (values, count); }
 
-bool wideTanhAvailable() noexcept { return false; }
+void tanhInPlaceWidest (float* values, int count) noexcept { tanhInPlaceBaseline (values, count); }
 #endif
+
+bool wideTanhAvailable() noexcept { return canRun (InstructionSet::avx2); }
+
+bool widestTanhAvailable() noexcept { return canRun (InstructionSet::avx512); }
 
 namespace
 {
 // Chosen once when the library loads, so the audio thread never meets a first-use guard.
-const auto chosenTanh = wideTanhAvailable() ? &tanhInPlaceWide : &tanhInPlaceBaseline;
+const auto chosenTanh = widestTanhAvailable() ? &tanhInPlaceWidest
+                        : wideTanhAvailable() ? &tanhInPlaceWide
+                                              : &tanhInPlaceBaseline;
 } // namespace
 
 void tanhInPlace (float* values, int count) noexcept { chosenTanh (values, count); }

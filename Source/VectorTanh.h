@@ -12,11 +12,14 @@ void tanhInPlace (float* values, int count) noexcept;
 
 float vectorTanh (float x) noexcept;
 
-// The two ways tanhInPlace can run, for the tests and the checking program: the baseline one with
-// two lanes of double precision, and a four-lane one for processors with AVX2, chosen at run time.
-// Both give exactly the same results.
+// The ways tanhInPlace can run, for the tests and the checking program: the baseline one with two
+// lanes of double precision, a four-lane one for processors with AVX2 and an eight-lane one for
+// AVX-512; the widest the processor has is chosen when the library loads. All give exactly the same
+// results.
 void tanhInPlaceBaseline (float* values, int count) noexcept;
 void tanhInPlaceWide (float* values, int count) noexcept;
+void tanhInPlaceWidest (float* values, int count) noexcept;
 bool wideTanhAvailable() noexcept;
+bool widestTanhAvailable() noexcept;
 
 } // namespace Kestrel

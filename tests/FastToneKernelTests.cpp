@@ -1,3 +1,4 @@
+#include "InstructionSetCases.h"
 #include "SampleComparison.h"
 #include "ToneEngine.h"
 #include "reference/ReferenceToneEngine.h"
@@ -256,8 +257,15 @@ const std::vector<KernelCase>& kernelCases()
     return cases;
 }
 
-TEST (FastToneKernel, WithThePlatformTanhIsBitForBitTheStraightforwardKernel)
+// Every path of the kernel, one per instruction set, against the straightforward kernel.
+class FastToneKernelPath : public testing::TestWithParam<InstructionSet>
 {
+};
+
+TEST_P (FastToneKernelPath, WithThePlatformTanhIsBitForBitTheStraightforwardKernel)
+{
+    SKIP_UNLESS_THIS_PROCESSOR_RUNS (GetParam());
+
     // Only the tanh differs between the two kernels; with the same tanh, every output sample and
     // every piece of state must be identical, including the untouched right channel in mono.
     const auto stimulus = makeStimulus (60000, 96000.0);
@@ -269,6 +277,7 @@ TEST (FastToneKernel, WithThePlatformTanhIsBitForBitTheStraightforwardKernel)
         ToneEngine fast;
         reference.prepare (48000.0, 96000.0);
         fast.prepare (48000.0, 96000.0);
+        fast.useInstructionSet (GetParam());
         fast.tanhStage = platformTanh;
 
         const auto expected = runReference (reference, stimulus, c.channels);
@@ -285,8 +294,10 @@ TEST (FastToneKernel, WithThePlatformTanhIsBitForBitTheStraightforwardKernel)
     }
 }
 
-TEST (FastToneKernel, StaysWithinAMillionthOfTheStraightforwardKernel)
+TEST_P (FastToneKernelPath, StaysWithinAMillionthOfTheStraightforwardKernel)
 {
+    SKIP_UNLESS_THIS_PROCESSOR_RUNS (GetParam());
+
     const auto stimulus = makeStimulus (96000, 96000.0);
 
     for (const auto& c : kernelCases())
@@ -296,6 +307,7 @@ TEST (FastToneKernel, StaysWithinAMillionthOfTheStraightforwardKernel)
         ToneEngine fast;
         reference.prepare (44100.0, 88200.0);
         fast.prepare (44100.0, 88200.0);
+        fast.useInstructionSet (GetParam());
 
         const auto expected = runReference (reference, stimulus, c.channels);
         const auto actual = runInBlocks (fast, stimulus, c.channels, c.lengths);
@@ -309,6 +321,8 @@ TEST (FastToneKernel, StaysWithinAMillionthOfTheStraightforwardKernel)
             << describe (c) << ": the kernels' tanh functions should differ somewhere";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (FastToneKernel, FastToneKernelPath, everyInstructionSet(), instructionSetTestName);
 
 TEST (FastToneKernel, BlocksGiveExactlyWhatSingleFramesGive)
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -45,7 +46,9 @@ struct Variant
 
 std::vector<Variant> variants()
 {
-    return { { "baseline", tanhInPlaceBaseline, true }, { "wide", tanhInPlaceWide, wideTanhAvailable() } };
+    return { { "baseline", tanhInPlaceBaseline, true },
+             { "AVX2", tanhInPlaceWide, wideTanhAvailable() },
+             { "AVX-512", tanhInPlaceWidest, widestTanhAvailable() } };
 }
 
 TEST (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
@@ -60,7 +63,7 @@ TEST (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
 
     for (const auto& variant : variants())
     {
-        if (!variant.available)
+        if (! variant.available)
             continue;
 
         auto results = inputs;
@@ -88,21 +91,29 @@ TEST (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
     }
 }
 
-TEST (VectorTanh, BothVariantsGiveTheSameBits)
+TEST (VectorTanh, EveryVariantGivesTheBaselineBits)
 {
-    if (!wideTanhAvailable())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     std::vector<float> baseline;
 
     for (uint64_t bits = 0; bits < 0x100000000u; bits += 65537)
         baseline.push_back (floatFromBits (static_cast<uint32_t> (bits)));
 
-    auto wide = baseline;
+    const auto inputs = baseline;
     tanhInPlaceBaseline (baseline.data(), static_cast<int> (baseline.size()));
-    tanhInPlaceWide (wide.data(), static_cast<int> (wide.size()));
 
-    EXPECT_EQ (std::memcmp (baseline.data(), wide.data(), baseline.size() * sizeof (float)), 0);
+    for (const auto& variant : variants())
+    {
+        if (! variant.available)
+        {
+            std::cout << "[ SKIPPED  ] " << variant.name << ": this processor cannot run it\n";
+            continue;
+        }
+
+        auto results = inputs;
+        variant.run (results.data(), static_cast<int> (results.size()));
+        EXPECT_EQ (std::memcmp (baseline.data(), results.data(), baseline.size() * sizeof (float)), 0)
+            << variant.name;
+    }
 }
 
 TEST (VectorTanh, KeepsSignedZerosLimitsAndNaN)
@@ -116,7 +127,7 @@ TEST (VectorTanh, KeepsSignedZerosLimitsAndNaN)
         float expected;
     };
 
-    const Case cases[]{
+    const Case cases[] {
         { 0.0f, 0.0f },
         { -0.0f, -0.0f },
         { denormal, denormal },
@@ -131,7 +142,7 @@ TEST (VectorTanh, KeepsSignedZerosLimitsAndNaN)
 
     for (const auto& variant : variants())
     {
-        if (!variant.available)
+        if (! variant.available)
             continue;
 
         for (const auto& c : cases)
@@ -154,7 +165,7 @@ TEST (VectorTanh, EveryArrayLengthAndPositionGivesTheSameValue)
     // The lanes are filled in groups, and a short tail is padded; neither may change a value.
     for (const auto& variant : variants())
     {
-        if (!variant.available)
+        if (! variant.available)
             continue;
 
         for (int length = 0; length <= 11; ++length)

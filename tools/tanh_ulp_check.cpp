@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,10 +104,15 @@ void checkRange (uint64_t first, uint64_t last, Tally& tally)
         baseline = inputs;
         Kestrel::tanhInPlaceBaseline (baseline.data(), static_cast<int> (baseline.size()));
 
-        if (Kestrel::wideTanhAvailable())
+        for (const auto& [available, variant] :
+             { std::pair { Kestrel::wideTanhAvailable(), &Kestrel::tanhInPlaceWide },
+               std::pair { Kestrel::widestTanhAvailable(), &Kestrel::tanhInPlaceWidest } })
         {
+            if (! available)
+                continue;
+
             wide = inputs;
-            Kestrel::tanhInPlaceWide (wide.data(), static_cast<int> (wide.size()));
+            variant (wide.data(), static_cast<int> (wide.size()));
 
             if (std::memcmp (wide.data(), baseline.data(), wide.size() * sizeof (float)) != 0)
                 ++tally.variantsDisagree;
@@ -160,8 +166,9 @@ int main()
         thread.join();
 
     std::printf ("every finite float, %s\n",
-                 Kestrel::wideTanhAvailable() ? "baseline and AVX2 variants"
-                                              : "baseline variant (no AVX2 here)");
+                 Kestrel::widestTanhAvailable() ? "baseline, AVX2 and AVX-512 variants"
+                 : Kestrel::wideTanhAvailable() ? "baseline and AVX2 variants (no AVX-512 here)"
+                                                : "baseline variant (no AVX2 here)");
     std::printf ("worst distance from the correctly rounded tanh: %lld ulp (at %a)\n",
                  static_cast<long long> (tally.worst.load()),
                  static_cast<double> (floatFromBits (tally.worstInput.load())));

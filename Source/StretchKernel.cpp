@@ -32,11 +32,12 @@ KESTREL_ALWAYS_INLINE float largestMagnitude (Float2 frame) noexcept
 }
 
 // Four detectors side by side, frame by frame: the rise or fall coefficient is picked with a mask
-// rather than a branch, so that what the pass costs does not depend on the signal. An absent
-// detector leaves its lane idle.
+// rather than a branch, so that what the pass costs does not depend on the signal. Each level goes to
+// its detector's array once for every channel of the frame; an absent detector leaves its lane idle.
+template <int numChannels>
 KESTREL_ALWAYS_INLINE void followFourLevels (const std::array<EnvelopeFollower*, 4>& detectors,
                                              const float (*inputs)[4],
-                                             float (*levels)[4],
+                                             const std::array<float*, 4>& levels,
                                              int numFrames) noexcept
 {
     Float4 level {}, attack {}, release {};
@@ -60,7 +61,11 @@ KESTREL_ALWAYS_INLINE void followFourLevels (const std::array<EnvelopeFollower*,
         const Bits4 rising = input > level;
         const auto coefficient = reinterpret_cast<Float4> ((rising & attackBits) | (~rising & releaseBits));
         level = level + (input - level) * coefficient;
-        std::memcpy (levels[k], &level, sizeof (level));
+
+        for (size_t d = 0; d < levels.size(); ++d)
+            if (levels[d] != nullptr)
+                for (int ch = 0; ch < numChannels; ++ch)
+                    levels[d][numChannels * k + ch] = level[d];
     }
 
     for (size_t d = 0; d < detectors.size(); ++d)
@@ -246,50 +251,67 @@ private:
     {
         auto& detectors = engine.detectors;
         auto& voicings = engine.voicings;
-        followFourLevels (
-            { &detectors[0], &detectors[1], &detectors[2], &detectors[3] }, w.bandMagnitude, w.bandLevel, n);
-        followFourLevels (
+        followFourLevels<C> ({ &detectors[0], &detectors[1], &detectors[2], &detectors[3] },
+                             w.bandMagnitude,
+                             { w.bandLevel[0], w.bandLevel[1], w.bandLevel[2], w.bandLevel[3] },
+                             n);
+        followFourLevels<C> (
             { &voicings[0].biteDetector, &voicings[1].biteDetector, &voicings[2].biteDetector, nullptr },
             w.biteMagnitude,
-            w.biteLevel,
+            { w.biteLevel[0], w.biteLevel[1], w.biteLevel[2], nullptr },
             n);
     }
 
-    // Drives, dips and the output saturators' amounts, in a pass of their own: apart from the
-    // detectors' recurrence their divisions run for several frames at once.
+    // The controls and weights of each frame, repeated for each of its channels; then the drives, dips
+    // and the output saturators' amounts, sample by sample with their divisions side by side.
     KESTREL_ALWAYS_INLINE void setFrameAmounts() noexcept
     {
         for (int k = 0; k < n; ++k)
         {
-            const auto amounts = amountsForLevels (w.bandLevel[k][lowDetector],
-                                                   w.bandLevel[k][presenceDetector],
-                                                   w.bandLevel[k][fizzDetector],
-                                                   w.bandLevel[k][airDetector]);
-            w.lowDrive[k] = amounts.lowDrive;
-            w.fizzDrive[k] = amounts.fizzDrive;
-            w.airDrive[k] = amounts.airDrive;
-            w.lowDip[k] = amounts.lowDip;
-            w.presenceDip[k] = amounts.presenceDip;
-
             const auto& c = controls[k];
-            w.control.tightPositive[k] = c.tightPositive;
-            w.control.tightNegative[k] = c.tightNegative;
-            w.control.fizzPositive[k] = c.fizzPositive;
-            w.control.airNegative[k] = c.airNegative;
-            w.control.bodyBand[k] = c.bodyBand;
-            w.control.biteBand[k] = c.biteBand;
-            w.control.bitePositive[k] = c.bitePositive;
-            w.control.fizzNegative[k] = c.fizzNegative;
-            w.control.airPositive[k] = c.airPositive;
 
-            for (size_t v = 0; v < numVoicings; ++v)
+            for (int i = C * k; i < C * k + C; ++i)
             {
-                const auto& spec = modeSpecs()[v];
-                const auto bitePositive = controls[k].bitePositive;
-                w.biteDrive[v][k] = biteDriveForLevel (w.biteLevel[k][v]);
-                w.saturatorDrive[v][k] = spec.saturatorDrive + 0.25f * bitePositive;
-                w.saturatorGain[v][k] = 1.0f / (engine.voicings[v].saturatorSlope * w.saturatorDrive[v][k]);
-                w.saturatorMix[v][k] = spec.saturatorMix + 0.06f * bitePositive;
+                w.control.tightPositive[i] = c.tightPositive;
+                w.control.tightNegative[i] = c.tightNegative;
+                w.control.fizzPositive[i] = c.fizzPositive;
+                w.control.airNegative[i] = c.airNegative;
+                w.control.bodyBand[i] = c.bodyBand;
+                w.control.biteBand[i] = c.biteBand;
+                w.control.bitePositive[i] = c.bitePositive;
+                w.control.fizzNegative[i] = c.fizzNegative;
+                w.control.airPositive[i] = c.airPositive;
+
+                for (size_t v = 0; v < numVoicings; ++v)
+                    w.weight[v][i] = weights[k][v];
+            }
+        }
+
+        for (int i = 0; i < C * n; ++i)
+        {
+            const auto amounts = amountsForLevels (w.bandLevel[lowDetector][i],
+                                                   w.bandLevel[presenceDetector][i],
+                                                   w.bandLevel[fizzDetector][i],
+                                                   w.bandLevel[airDetector][i]);
+            w.lowDrive[i] = amounts.lowDrive;
+            w.fizzDrive[i] = amounts.fizzDrive;
+            w.airDrive[i] = amounts.airDrive;
+            w.lowDip[i] = amounts.lowDip;
+            w.presenceDip[i] = amounts.presenceDip;
+        }
+
+        for (size_t v = 0; v < numVoicings; ++v)
+        {
+            const auto& spec = modeSpecs()[v];
+            const auto slope = engine.voicings[v].saturatorSlope;
+
+            for (int i = 0; i < C * n; ++i)
+            {
+                const auto bitePositive = w.control.bitePositive[i];
+                w.biteDrive[v][i] = biteDriveForLevel (w.biteLevel[v][i]);
+                w.saturatorDrive[v][i] = spec.saturatorDrive + 0.25f * bitePositive;
+                w.saturatorGain[v][i] = 1.0f / (slope * w.saturatorDrive[v][i]);
+                w.saturatorMix[v][i] = spec.saturatorMix + 0.06f * bitePositive;
             }
         }
     }
@@ -298,15 +320,16 @@ private:
     // array.
     KESTREL_ALWAYS_INLINE void driveSaturators() noexcept
     {
-        for (int k = 0; k < n; ++k)
+        for (int i = 0; i < C * n; ++i)
         {
-            put (w.thumpTanh, k, 1.2f * w.lowDrive[k] * at (w.lowBand, k));
-            put (w.fizzTanh, k, w.fizzDrive[k] * at (w.fizzBand, k));
-            put (w.airTanh, k, w.airDrive[k] * at (w.airBand, k));
-
-            for (size_t v = 0; v < numVoicings; ++v)
-                put (w.biteTanh[v], k, w.biteDrive[v][k] * at (w.biteBand[v], k));
+            w.thumpTanh[i] = 1.2f * w.lowDrive[i] * w.lowBand[i];
+            w.fizzTanh[i] = w.fizzDrive[i] * w.fizzBand[i];
+            w.airTanh[i] = w.airDrive[i] * w.airBand[i];
         }
+
+        for (size_t v = 0; v < numVoicings; ++v)
+            for (int i = 0; i < C * n; ++i)
+                w.biteTanh[v][i] = w.biteDrive[v][i] * w.biteBand[v][i];
 
         for (auto* stage :
              { w.thumpTanh, w.fizzTanh, w.airTanh, w.biteTanh[0], w.biteTanh[1], w.biteTanh[2] })
@@ -320,28 +343,27 @@ private:
     {
         for (int i = 0; i < C * n; ++i)
         {
-            const int k = i / C;
-
             const auto low = w.thumpTanh[i];
-            w.thumpInput[i] = low * low / w.lowDrive[k];
+            w.thumpInput[i] = low * low / w.lowDrive[i];
 
             const auto fizz = w.fizzTanh[i];
-            const auto fizzDrive = w.fizzDrive[k];
+            const auto fizzDrive = w.fizzDrive[i];
             w.fizzSaturationInput[i] =
                 (0.7f * (fizz * fizz) + (fizz - fizzDrive * w.fizzBand[i])) / fizzDrive;
 
             const auto air = w.airTanh[i];
-            const auto airDrive = w.airDrive[k];
+            const auto airDrive = w.airDrive[i];
             w.airSaturationInput[i] = (0.5f * (air * air) + (air - airDrive * w.airBand[i])) / airDrive;
+        }
 
-            for (size_t v = 0; v < numVoicings; ++v)
+        for (size_t v = 0; v < numVoicings; ++v)
+            for (int i = 0; i < C * n; ++i)
             {
                 const auto bite = w.biteTanh[v][i];
-                const auto biteDrive = w.biteDrive[v][k];
+                const auto biteDrive = w.biteDrive[v][i];
                 w.biteSaturationInput[v][i] =
                     (0.45f * (bite * bite) + (bite - biteDrive * w.biteBand[v][i])) / biteDrive;
             }
-        }
     }
 
     // The sections after the shared saturators. The Air cut works on the input alone but runs here,
@@ -370,30 +392,30 @@ private:
     // What the tone controls add to every voicing, in a pass of its own like the voicings' sums.
     KESTREL_ALWAYS_INLINE void sumSharedSignals() noexcept
     {
-        for (int k = 0; k < n; ++k)
+        const auto& amount = w.control;
+
+        for (int i = 0; i < C * n; ++i)
         {
-            const auto x = at (w.input, k);
-            const auto fizzCutPeakOut = at (w.fizzCutPeak, k);
+            const auto x = w.input[i];
+            const auto fizzCutPeakOut = w.fizzCutPeak[i];
 
-            put (w.shared,
-                 k,
-                 (0.35f * at (w.fizzSaturation, k) + (at (w.fizzBoost, k) - x)) * w.control.fizzPositive[k]
-                     + (at (w.tightCut, k) - x) * w.control.tightNegative[k]
-                     + (fizzCutPeakOut - x) * w.control.fizzNegative[k]
-                     + (at (w.airBoost, k) - x) * w.control.airPositive[k]
-                     + (at (w.airCut, k) - x) * w.control.airNegative[k]);
+            w.shared[i] = (0.35f * w.fizzSaturation[i] + (w.fizzBoost[i] - x)) * amount.fizzPositive[i]
+                          + (w.tightCut[i] - x) * amount.tightNegative[i]
+                          + (fizzCutPeakOut - x) * amount.fizzNegative[i]
+                          + (w.airBoost[i] - x) * amount.airPositive[i]
+                          + (w.airCut[i] - x) * amount.airNegative[i];
 
-            put (w.fizzCut, k, x + w.control.fizzNegative[k] * (fizzCutPeakOut - x));
+            w.fizzCut[i] = x + amount.fizzNegative[i] * (fizzCutPeakOut - x);
         }
     }
 
     // The input with the voicing's Tight boost mixed in.
     KESTREL_ALWAYS_INLINE void tighten (size_t v) noexcept
     {
-        for (int k = 0; k < n; ++k)
+        for (int i = 0; i < C * n; ++i)
         {
-            const auto x = at (w.input, k);
-            put (w.tightened, k, x + w.control.tightPositive[k] * (at (w.tightBoost[v], k) - x));
+            const auto x = w.input[i];
+            w.tightened[i] = x + w.control.tightPositive[i] * (w.tightBoost[v][i] - x);
         }
     }
 
@@ -419,20 +441,20 @@ private:
         const auto& spec = modeSpecs()[v];
         const auto& amount = w.control;
 
-        for (int k = 0; k < n; ++k)
+        for (int i = 0; i < C * n; ++i)
         {
-            const auto tightened = at (w.tightened, k);
-            const auto dip = (at (w.tightDip, k) - tightened) * spec.tightDipAmount * w.lowDip[k];
-            const auto fizzDip = at (w.fizzCutDipped, k) - at (w.fizzCut, k);
+            const auto tightened = w.tightened[i];
+            const auto dip = (w.tightDip[i] - tightened) * spec.tightDipAmount * w.lowDip[i];
+            const auto fizzDip = w.fizzCutDipped[i] - w.fizzCut[i];
 
-            auto sum = tightened + at (w.shared, k);
-            sum = sum + amount.tightPositive[k] * (spec.thumpAmount * at (w.thump, k) + dip);
-            sum = sum + amount.bodyBand[k] * at (w.bodyBand[v], k);
-            sum = sum + amount.biteBand[k] * at (w.biteBand[v], k);
-            sum = sum + amount.bitePositive[k] * spec.biteSaturation * at (w.biteSaturation, k);
-            sum = sum + amount.fizzNegative[k] * spec.fizzDipAmount * w.presenceDip[k] * fizzDip;
-            sum = sum + amount.airPositive[k] * spec.airSaturation * at (w.airSaturation, k);
-            put (w.voicingSum[v], k, sum);
+            auto sum = tightened + w.shared[i];
+            sum = sum + amount.tightPositive[i] * (spec.thumpAmount * w.thump[i] + dip);
+            sum = sum + amount.bodyBand[i] * w.bodyBand[v][i];
+            sum = sum + amount.biteBand[i] * w.biteBand[v][i];
+            sum = sum + amount.bitePositive[i] * spec.biteSaturation * w.biteSaturation[i];
+            sum = sum + amount.fizzNegative[i] * spec.fizzDipAmount * w.presenceDip[i] * fizzDip;
+            sum = sum + amount.airPositive[i] * spec.airSaturation * w.airSaturation[i];
+            w.voicingSum[v][i] = sum;
         }
     }
 
@@ -461,7 +483,7 @@ private:
             for (size_t v = 0; v < numVoicings; ++v)
             {
                 put (w.equalised[v], k, z[v]);
-                put (w.outputTanh[v], k, w.saturatorDrive[v][k] * z[v] + modeSpecs()[v].saturatorBias);
+                put (w.outputTanh[v], k, at (w.saturatorDrive[v], k) * z[v] + modeSpecs()[v].saturatorBias);
             }
         }
 
@@ -491,15 +513,17 @@ private:
             Signal distortion[numVoicings];
 
             for (size_t v = 0; v < numVoicings; ++v)
-                distortion[v] =
-                    (at (w.outputTanh[v], k) - biasTanh[v]) * w.saturatorGain[v][k] - at (w.equalised[v], k);
+                distortion[v] = (at (w.outputTanh[v], k) - biasTanh[v]) * at (w.saturatorGain[v], k)
+                                - at (w.equalised[v], k);
 
             const auto [cleanResidual, rockResidual] = cleanAndRockDcBlockers (distortion[0], distortion[1]);
             const Signal residual[] { cleanResidual, rockResidual, modernDcBlocker (distortion[2]) };
             Signal out = Signal {} + 0.0f;
 
             for (size_t v = 0; v < numVoicings; ++v)
-                out = out + weights[k][v] * (at (w.equalised[v], k) + residual[v] * w.saturatorMix[v][k]);
+                out = out
+                      + at (w.weight[v], k)
+                            * (at (w.equalised[v], k) + residual[v] * at (w.saturatorMix[v], k));
 
             put (w.output, k, out);
         }

@@ -17,14 +17,15 @@ namespace Kestrel
 class ToneEngine;
 struct Controls;
 
-// The signals of a stretch between its passes, channels interleaved frame by frame (Signal) or
-// one value per frame (PerFrame). A stretch is short enough for all of them to stay in the
-// first-level cache.
+// The signals of a stretch between its passes, channels interleaved frame by frame (Signal), and
+// the values that hold for a whole frame, repeated for each of its channels (PerFrame), so that the
+// passes between the sections run sample by sample over flat arrays, as many at once as the vectors
+// hold. A stretch is short enough for all of them to stay in the first-level cache.
 struct StretchWorkspace
 {
     static constexpr int maxFrames = 64;
     using Signal = float[maxFrames * maxChannels];
-    using PerFrame = float[maxFrames];
+    using PerFrame = float[maxFrames * maxChannels];
 
     // The frames entering the kernel, and what the sections on the input alone make of them.
     Signal input;
@@ -32,10 +33,11 @@ struct StretchWorkspace
     Signal tightCut, fizzBoost, fizzCutPeak, airBoost;
     Signal biteBand[numVoicings], bodyBand[numVoicings], tightBoost[numVoicings];
 
-    // What each detector follows, frame by frame, and its level after that frame's update: the four
-    // band detectors side by side, and the three bite detectors with a fourth lane idle.
+    // What each detector follows, frame by frame (the four band detectors side by side, and the three
+    // bite detectors with a fourth lane idle), its level after that frame's update, and what the
+    // levels set for that frame.
     float bandMagnitude[maxFrames][4], biteMagnitude[maxFrames][4];
-    float bandLevel[maxFrames][4], biteLevel[maxFrames][4];
+    PerFrame bandLevel[numDetectors], biteLevel[numVoicings];
     PerFrame lowDrive, fizzDrive, airDrive, lowDip, presenceDip, biteDrive[numVoicings];
     PerFrame saturatorDrive[numVoicings], saturatorGain[numVoicings], saturatorMix[numVoicings];
 
@@ -46,6 +48,7 @@ struct StretchWorkspace
         PerFrame tightPositive, tightNegative, bodyBand, biteBand, bitePositive;
         PerFrame fizzPositive, fizzNegative, airPositive, airNegative;
     } control;
+    PerFrame weight[numVoicings];
 
     // The tanh stages of the thump generator and of the fizz, air and bite saturators: each holds
     // its stage's arguments, then, in place, their tanh.

@@ -1,4 +1,6 @@
+#include "HalfBandOversampler.h"
 #include "PluginProcessor.h"
+#include "RoomReverb.h"
 #include "ToneEngine.h"
 #include "reference/ReferenceToneEngine.h"
 
@@ -160,6 +162,151 @@ void processBlock (benchmark::State& state, Kernel kernel)
     reportPerFrame (state, blockSize);
 }
 
+// Silence after loud input: a tenth of a second of full-scale noise, then silence while the filters,
+// detectors and the room ring down, in stereo blocks of 512 at 48 kHz. With denormals flushed this
+// costs what loud input costs.
+void processBlockAfterLoudInput (benchmark::State& state, Kernel kernel)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    KestrelAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    if (kernel == Kernel::reference)
+    {
+        processor.toneKernel = Kestrel::Reference::processFrames;
+        processor.useFrameworkStages = true;
+    }
+
+    const int length = 5 * (int) sampleRate;
+    juce::AudioBuffer<float> input (2, length);
+    input.clear();
+    juce::Random random (3);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < (int) (0.1 * sampleRate); ++i)
+            input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int start = 0;
+
+    for (auto _ : state)
+    {
+        if (start + blockSize > length)
+            start = 0;
+
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input, c, start, blockSize);
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        start += blockSize;
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
+// The pieces of the stereo path at 48 kHz in blocks of 512, each on its own, the plug-in's beside
+// the framework's or the straightforward kernel: the oversampler up and down, the tone kernel over
+// the 1024 oversampled frames, and the reverb.
+void oversamplerUpAndDown (benchmark::State& state, Kernel kernel)
+{
+    constexpr int blockSize = 512;
+    KestrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+    auto input = std::vector<std::vector<float>> { pluckedString (48000.0, blockSize, 1),
+                                                   pluckedString (48000.0, blockSize, 2) };
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::dsp::AudioBlock<float> view (block);
+
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input[(size_t) c].data(), blockSize);
+
+        if (kernel == Kernel::reference)
+        {
+            benchmark::DoNotOptimize (processor.oversampler->processSamplesUp (view).getChannelPointer (0));
+            processor.oversampler->processSamplesDown (view);
+        }
+        else
+        {
+            float* const channels[] { block.getWritePointer (0), block.getWritePointer (1) };
+            processor.halfBandOversampler.processUp (channels, blockSize);
+            processor.halfBandOversampler.processDown (channels, blockSize);
+        }
+
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
+void toneKernelAlone (benchmark::State& state, Kernel kernel)
+{
+    constexpr int numFrames = 1024;
+    Kestrel::ToneEngine engine;
+    engine.prepare (48000.0, 96000.0);
+    const auto left = pluckedString (96000.0, numFrames, 1);
+    const auto right = pluckedString (96000.0, numFrames, 2);
+    const std::vector<Kestrel::Controls> controls (
+        numFrames, Kestrel::Controls::fromToneValues (3.0f, 2.5f, 4.0f, 4.5f, 1.5f));
+    const std::vector<std::array<float, 3>> weights (numFrames,
+                                                     Kestrel::normaliseVoicingWeights (0.0f, 1.0f, 0.0f));
+    auto l = left, r = right;
+
+    for (auto _ : state)
+    {
+        std::copy (left.begin(), left.end(), l.begin());
+        std::copy (right.begin(), right.end(), r.begin());
+
+        for (int first = 0; first < numFrames; first += 64)
+        {
+            const auto run =
+                kernel == Kernel::reference ? Kestrel::Reference::processFrames : Kestrel::processToneBlock;
+            run (engine,
+                 l.data() + first,
+                 r.data() + first,
+                 2,
+                 64,
+                 controls.data() + first,
+                 weights.data() + first);
+        }
+
+        benchmark::DoNotOptimize (l.data());
+    }
+
+    reportPerFrame (state, numFrames / 2.0);
+}
+
+void reverbAlone (benchmark::State& state, Kernel kernel)
+{
+    constexpr int blockSize = 512;
+    juce::Reverb framework;
+    Kestrel::RoomReverb fast;
+    framework.setSampleRate (48000.0);
+    fast.setSampleRate (48000.0);
+    const auto left = pluckedString (48000.0, blockSize, 1);
+    const auto right = pluckedString (48000.0, blockSize, 2);
+    auto l = left, r = right;
+
+    for (auto _ : state)
+    {
+        std::copy (left.begin(), left.end(), l.begin());
+        std::copy (right.begin(), right.end(), r.begin());
+
+        if (kernel == Kernel::reference)
+            framework.processStereo (l.data(), r.data(), blockSize);
+        else
+            fast.processStereo (l.data(), r.data(), blockSize);
+
+        benchmark::DoNotOptimize (l.data());
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
 void blockSettings (benchmark::internal::Benchmark* family)
 {
     family->ArgNames ({ "rate", "channels", "block", "ramp" })
@@ -173,3 +320,11 @@ BENCHMARK_CAPTURE (toneEngineProcessFrame, fast, Kernel::fast);
 BENCHMARK_CAPTURE (toneEngineProcessFrame, reference, Kernel::reference);
 BENCHMARK_CAPTURE (processBlock, fast, Kernel::fast)->Apply (blockSettings);
 BENCHMARK_CAPTURE (processBlock, reference, Kernel::reference)->Apply (blockSettings);
+BENCHMARK_CAPTURE (processBlockAfterLoudInput, fast, Kernel::fast);
+BENCHMARK_CAPTURE (processBlockAfterLoudInput, reference, Kernel::reference);
+BENCHMARK_CAPTURE (oversamplerUpAndDown, fast, Kernel::fast);
+BENCHMARK_CAPTURE (oversamplerUpAndDown, reference, Kernel::reference);
+BENCHMARK_CAPTURE (toneKernelAlone, fast, Kernel::fast);
+BENCHMARK_CAPTURE (toneKernelAlone, reference, Kernel::reference);
+BENCHMARK_CAPTURE (reverbAlone, fast, Kernel::fast);
+BENCHMARK_CAPTURE (reverbAlone, reference, Kernel::reference);

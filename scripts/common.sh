@@ -11,14 +11,16 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # The test build, which also builds the artwork generator; it keeps every assertion on by itself (see
-# tests/CMakeLists.txt). CI debugs nothing, so there it carries line tables only, all that a backtrace
-# needs; the test files compile about a fifth faster.
+# tests/CMakeLists.txt). CI debugs nothing and builds once from scratch, so there it carries line tables
+# only, all that a backtrace needs (the test files compile about a fifth faster), and compiles the test
+# files in batches (a third of the time from scratch).
 configure_test_build() {
-    local debug_info=()
+    local ci_options=()
     if [ "${CI:-}" = true ]; then
-        debug_info=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1")
+        ci_options=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1"
+                    -DKESTREL_BATCH_TEST_SOURCES=ON)
     fi
-    cmake -S "$repo_root" -B "$1" -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON "${debug_info[@]}"
+    cmake -S "$repo_root" -B "$1" -DKESTREL_BUILD_TESTS=ON -DKESTREL_BUILD_BENCHMARKS=ON "${ci_options[@]}"
 }
 
 # Builds targets in a build folder (all of them when none is named) and fails when the compiler prints a

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "EditorSizing.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@ namespace
 {
 using Preset = MenuBar::GuiScalePreset;
 using Size = EditorSizing::Size;
-
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
 
 EditorSizing sizingFor (int userWidth, int userHeight)
 {

@@ -1,3 +1,4 @@
+#include "BlockPatterns.h"
 #include "HalfBandOversampler.h"
 #include "InstructionSetCases.h"
 #include "SampleComparison.h"
@@ -37,16 +38,6 @@ std::vector<float> testSignal (int numSamples, double sampleRate, int seed)
     return signal;
 }
 
-std::string describe (const std::vector<int>& lengths)
-{
-    std::string text;
-
-    for (const auto length : lengths)
-        text += std::to_string (length) + " ";
-
-    return text;
-}
-
 class HalfBandOversamplerPath : public testing::TestWithParam<InstructionSet>
 {
 };
@@ -58,13 +49,11 @@ TEST_P (HalfBandOversamplerPath, ComputesExactlyWhatTheFrameworksOversamplerComp
 {
     SKIP_UNLESS_THIS_PROCESSOR_RUNS (GetParam());
 
-    const std::vector<std::vector<int>> patterns { { 1 },   { 31 },   { 64 },           { 256 },
-                                                   { 512 }, { 4096 }, { 7, 200, 3, 64 } };
     constexpr int length = 8192;
 
     for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const int numChannels : { 1, 2 })
-            for (const auto& pattern : patterns)
+            for (const auto& pattern : blockPatterns)
             {
                 const int largest = *std::max_element (pattern.begin(), pattern.end());
                 juce::dsp::Oversampling<float> framework (
@@ -93,7 +82,7 @@ TEST_P (HalfBandOversamplerPath, ComputesExactlyWhatTheFrameworksOversamplerComp
                 size_t next = 0;
                 const auto where = "at " + std::to_string ((int) sampleRate) + " Hz, "
                                    + std::to_string (numChannels) + " channel(s), blocks of "
-                                   + describe (pattern);
+                                   + describeBlockLengths (pattern);
 
                 for (int start = 0; start < length;)
                 {

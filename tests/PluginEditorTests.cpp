@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "EditorTestSupport.h"
 #include "menubar/RenderTestSupport.h"
 
@@ -8,8 +9,6 @@ namespace
 {
 using Preset = MenuBar::GuiScalePreset;
 using Mode = MenuBar::ResolutionMode;
-
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
 
 // Each test starts without a preferences file.
 class EditorTest : public ::testing::Test

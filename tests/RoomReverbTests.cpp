@@ -1,3 +1,4 @@
+#include "BlockPatterns.h"
 #include "RoomReverb.h"
 #include "SampleComparison.h"
 
@@ -34,29 +35,17 @@ const std::vector<Settings> settingsInTurn {
     { 0.3f, 0.8f, 0.1f, 1.0f, 0.0f, 0.0f },
 };
 
-std::string describe (const std::vector<int>& lengths)
-{
-    std::string text;
-
-    for (const auto length : lengths)
-        text += std::to_string (length) + " ";
-
-    return text;
-}
-
 // Noise with bursts and gaps, so that the combs fill, ring out and are cleared while they ring; the
 // settings change every few thousand samples, and both reverbs are reset once.
 TEST (RoomReverb, ComputesExactlyWhatTheFrameworksReverbComputes)
 {
-    const std::vector<std::vector<int>> patterns { { 1 },   { 31 },   { 64 },           { 256 },
-                                                   { 512 }, { 4096 }, { 7, 200, 3, 64 } };
     constexpr int length = 24000;
     constexpr int settingsPeriod = 4000;
     constexpr int resetAt = 15000;
 
     for (const double sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (const int numChannels : { 1, 2 })
-            for (const auto& pattern : patterns)
+            for (const auto& pattern : blockPatterns)
             {
                 juce::Reverb framework;
                 Kestrel::RoomReverb fast;
@@ -116,7 +105,7 @@ TEST (RoomReverb, ComputesExactlyWhatTheFrameworksReverbComputes)
                             actual.getReadPointer (c), expected.getReadPointer (c), (size_t) length, 0.0f)
                             .agrees())
                         << "at " << sampleRate << " Hz, " << numChannels << " channel(s), blocks of "
-                        << describe (pattern) << ", channel " << c;
+                        << describeBlockLengths (pattern) << ", channel " << c;
             }
 }
 

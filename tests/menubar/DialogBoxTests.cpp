@@ -1,11 +1,10 @@
+#include "CaseNames.h"
 #include "menubar/DialogLookAndFeel.h"
 #include "menubar/RenderTestSupport.h"
 
 // Alert windows lay themselves out on the screen: these run under a display.
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 // A dialog as the preset dialogs make them, with the look set before its buttons are added.
 struct Dialog
 {

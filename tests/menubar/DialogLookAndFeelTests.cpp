@@ -1,10 +1,9 @@
+#include "CaseNames.h"
 #include "menubar/DialogLookAndFeel.h"
 #include "menubar/RenderTestSupport.h"
 
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 const juce::Colour buttonFill { 0xff181e24 };
 const juce::Colour buttonOutline { 0xff384452 };
 

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "menubar/IconButton.h"
 #include "menubar/RenderTestSupport.h"
 
@@ -6,8 +7,6 @@ namespace
 const juce::Colour pill { 0xff181e24 };
 const juce::Colour pillOutline { 0xff384452 };
 const juce::Colour ink { 0xffdce6f0 };
-
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
 
 struct ButtonState
 {

@@ -1,10 +1,9 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarLookAndFeel.h"
 #include "menubar/RenderTestSupport.h"
 
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 const juce::Colour highlight { 0x28ffffff };
 
 struct Item

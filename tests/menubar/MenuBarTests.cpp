@@ -1,10 +1,9 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarTestSupport.h"
 #include "menubar/RenderTestSupport.h"
 
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 const juce::String mark = juce::String (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
 
 // --- Layout ------------------------------------------------------------------------------------------

@@ -1,10 +1,9 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarTestSupport.h"
 
 // The preset and settings menus opened by their buttons: real windows, so these run under a display.
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 class MenuWindows : public EditorWindowTest
 {
 protected:

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarTestSupport.h"
 #include "menubar/RenderTestSupport.h"
 
@@ -7,8 +8,6 @@
 // Dialogs are windows of their own: these run under a display.
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 class PresetDialogs : public EditorWindowTest
 {
 protected:

@@ -1,10 +1,9 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarTestSupport.h"
 
 // The preset menu as data and its result handler; nothing here opens a window.
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 class PresetMenu : public PresetFolderTest
 {
 protected:

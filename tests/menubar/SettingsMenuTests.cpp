@@ -1,11 +1,10 @@
+#include "CaseNames.h"
 #include "menubar/MenuBarTestSupport.h"
 
 // The settings menu as data, its result handler and what it leaves in the preferences file; nothing here
 // opens a window.
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 using Scale = MenuBar::GuiScalePreset;
 
 class SettingsMenu : public PresetFolderTest

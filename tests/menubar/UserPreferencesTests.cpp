@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "menubar/MenuBar.h"
 #include "menubar/UserPreferences.h"
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-const auto caseName = [] (const auto& caseInfo) { return std::string (caseInfo.param.name); };
-
 // Preferences as an owner sets them up: the product record, the file options, then initialised.
 struct Preferences : UserPreferences
 {

@@ -11,14 +11,14 @@
 namespace
 {
 
-constexpr double sampleRate = 48000.0;
+constexpr double renderSampleRate = 48000.0;
 constexpr double twoPi = 6.28318530717958647693;
 
 // Ten seconds of what a guitar effect meets: a plucked chord ringing out, pink noise, and a full-scale
 // sine sweep over the audio band.
 juce::AudioBuffer<float> makeProgramme (int numChannels)
 {
-    const int length = static_cast<int> (10.0 * sampleRate);
+    const int length = static_cast<int> (10.0 * renderSampleRate);
     const int part = length / 3;
     juce::AudioBuffer<float> audio (numChannels, length);
     juce::Random random (7);
@@ -27,13 +27,13 @@ juce::AudioBuffer<float> makeProgramme (int numChannels)
 
     for (int i = 0; i < length; ++i)
     {
-        const double t = i / sampleRate;
+        const double t = i / renderSampleRate;
         double sweepIncrement = 0.0;
 
         if (i >= 2 * part)
         {
             const double progress = (double) (i - 2 * part) / (length - 2 * part);
-            sweepIncrement = twoPi * 20.0 * std::pow (1000.0, progress) / sampleRate;
+            sweepIncrement = twoPi * 20.0 * std::pow (1000.0, progress) / renderSampleRate;
         }
 
         sweepPhase += sweepIncrement;
@@ -123,8 +123,8 @@ TEST (ToneKernelRender, TenSecondsWithMovingControlsMatchTheStraightforwardKerne
         for (const int channels : { 2, 1 })
         {
             const std::vector<ParameterSetting> settings { { "mode", voicing }, { "room", 35.0f } };
-            auto plugIn = makePreparedProcessor (channels, settings, sampleRate, 512);
-            auto straightforward = makePreparedProcessor (channels, settings, sampleRate, 512);
+            auto plugIn = makePreparedProcessor (channels, settings, renderSampleRate, 512);
+            auto straightforward = makePreparedProcessor (channels, settings, renderSampleRate, 512);
             straightforward->toneKernel = Kestrel::Reference::processFrames;
             straightforward->useFrameworkStages = true;
 

@@ -1,4 +1,5 @@
 #include "HalfBandOversampler.h"
+#include "InstructionSets.h"
 #include "PluginProcessor.h"
 #include "RoomReverb.h"
 #include "ToneEngine.h"
@@ -153,6 +154,50 @@ void processBlock (benchmark::State& state, Kernel kernel)
             for (auto* value : toneValues)
                 value->store (upwards ? 9.0f : -9.0f);
         }
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        start += blockSize;
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
+// The plug-in's path at 48 kHz, stereo, blocks of 512, with each instruction-set version of the tone
+// kernel and the oversampler (0 the SSE2 baseline, 1 AVX2, 2 AVX-512), for the machines that lack the
+// widest. Skipped where this processor can't run the version.
+void processBlockOnEachPath (benchmark::State& state)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto set = static_cast<Kestrel::InstructionSet> (state.range (0));
+
+    if (! Kestrel::canRun (set))
+    {
+        state.SkipWithError ("this processor can't run the version");
+        return;
+    }
+
+    KestrelAudioProcessor processor;
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.toneEngine.useInstructionSet (set);
+    processor.halfBandOversampler.useInstructionSet (set);
+    state.SetLabel (Kestrel::nameOf (set));
+
+    const int length = (int) sampleRate;
+    const std::vector<std::vector<float>> input { pluckedString (sampleRate, length, 1),
+                                                  pluckedString (sampleRate, length, 2) };
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int start = 0;
+
+    for (auto _ : state)
+    {
+        if (start + blockSize > length)
+            start = 0;
+
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, input[(size_t) c].data() + start, blockSize);
 
         processor.processBlock (block, midi);
         benchmark::DoNotOptimize (block.getReadPointer (0));
@@ -320,6 +365,7 @@ BENCHMARK_CAPTURE (toneEngineProcessFrame, fast, Kernel::fast);
 BENCHMARK_CAPTURE (toneEngineProcessFrame, reference, Kernel::reference);
 BENCHMARK_CAPTURE (processBlock, fast, Kernel::fast)->Apply (blockSettings);
 BENCHMARK_CAPTURE (processBlock, reference, Kernel::reference)->Apply (blockSettings);
+BENCHMARK (processBlockOnEachPath)->ArgName ("set")->DenseRange (0, 2);
 BENCHMARK_CAPTURE (processBlockAfterLoudInput, fast, Kernel::fast);
 BENCHMARK_CAPTURE (processBlockAfterLoudInput, reference, Kernel::reference);
 BENCHMARK_CAPTURE (oversamplerUpAndDown, fast, Kernel::fast);

@@ -95,6 +95,49 @@ void toneEngineProcessFrame (benchmark::State& state, Kernel kernel)
     reportPerFrame (state, numFrames / 2.0);
 }
 
+// A second of plucked strings at the rate, one string a channel, for the block benchmarks.
+juce::AudioBuffer<float> pluckedStrings (double sampleRate, int numChannels)
+{
+    const int length = (int) sampleRate;
+    juce::AudioBuffer<float> input (numChannels, length);
+
+    for (int c = 0; c < numChannels; ++c)
+        input.copyFrom (c, 0, pluckedString (sampleRate, length, c + 1).data(), length);
+
+    return input;
+}
+
+// Plays the input through the processor in blocks, from its start again when it runs out, and reports
+// the time per frame; beforeBlock runs before each block, inside the timing.
+template <typename BeforeBlock>
+void playInBlocks (benchmark::State& state,
+                   KestrelAudioProcessor& processor,
+                   const juce::AudioBuffer<float>& input,
+                   int blockSize,
+                   BeforeBlock&& beforeBlock)
+{
+    const int numChannels = input.getNumChannels();
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    int start = 0;
+
+    for (auto _ : state)
+    {
+        if (start + blockSize > input.getNumSamples())
+            start = 0;
+
+        for (int c = 0; c < numChannels; ++c)
+            block.copyFrom (c, 0, input, c, start, blockSize);
+
+        beforeBlock();
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        start += blockSize;
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
 // Arguments: sample rate, channels, block size, and ramp: 1 moves all five tone values every block,
 // so their smoothers never come to rest.
 void processBlock (benchmark::State& state, Kernel kernel)
@@ -129,38 +172,20 @@ void processBlock (benchmark::State& state, Kernel kernel)
 
     bool upwards = false;
 
-    const int length = (int) sampleRate;
-    std::vector<std::vector<float>> input;
+    playInBlocks (state,
+                  processor,
+                  pluckedStrings (sampleRate, numChannels),
+                  blockSize,
+                  [&]
+                  {
+                      if (! ramp)
+                          return;
 
-    for (int c = 0; c < numChannels; ++c)
-        input.push_back (pluckedString (sampleRate, length, c + 1));
+                      upwards = ! upwards;
 
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    int start = 0;
-
-    for (auto _ : state)
-    {
-        if (start + blockSize > length)
-            start = 0;
-
-        for (int c = 0; c < numChannels; ++c)
-            block.copyFrom (c, 0, input[(size_t) c].data() + start, blockSize);
-
-        if (ramp)
-        {
-            upwards = ! upwards;
-
-            for (auto* value : toneValues)
-                value->store (upwards ? 9.0f : -9.0f);
-        }
-
-        processor.processBlock (block, midi);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        start += blockSize;
-    }
-
-    reportPerFrame (state, blockSize);
+                      for (auto* value : toneValues)
+                          value->store (upwards ? 9.0f : -9.0f);
+                  });
 }
 
 // The plug-in's path at 48 kHz, stereo, blocks of 512, with each instruction-set version of the tone
@@ -184,27 +209,7 @@ void processBlockOnEachPath (benchmark::State& state)
     processor.halfBandOversampler.useInstructionSet (set);
     state.SetLabel (Kestrel::nameOf (set));
 
-    const int length = (int) sampleRate;
-    const std::vector<std::vector<float>> input { pluckedString (sampleRate, length, 1),
-                                                  pluckedString (sampleRate, length, 2) };
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    int start = 0;
-
-    for (auto _ : state)
-    {
-        if (start + blockSize > length)
-            start = 0;
-
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input[(size_t) c].data() + start, blockSize);
-
-        processor.processBlock (block, midi);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        start += blockSize;
-    }
-
-    reportPerFrame (state, blockSize);
+    playInBlocks (state, processor, pluckedStrings (sampleRate, 2), blockSize, [] {});
 }
 
 // Silence after loud input: a tenth of a second of full-scale noise, then silence while the filters,
@@ -232,24 +237,7 @@ void processBlockAfterLoudInput (benchmark::State& state, Kernel kernel)
         for (int i = 0; i < (int) (0.1 * sampleRate); ++i)
             input.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
 
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    int start = 0;
-
-    for (auto _ : state)
-    {
-        if (start + blockSize > length)
-            start = 0;
-
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, input, c, start, blockSize);
-
-        processor.processBlock (block, midi);
-        benchmark::DoNotOptimize (block.getReadPointer (0));
-        start += blockSize;
-    }
-
-    reportPerFrame (state, blockSize);
+    playInBlocks (state, processor, input, blockSize, [] {});
 }
 
 // The pieces of the stereo path at 48 kHz in blocks of 512, each on its own, the plug-in's beside

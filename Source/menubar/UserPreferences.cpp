@@ -20,9 +20,9 @@ juce::String
 // Where the framework puts the user's file, given as the folder name of its options. On Linux it ignores
 // the library sub-folder and takes the name relative to the home folder, and it opens an all-users file
 // under /var with the same name. Named relative to home, the user's file lands in the versioned folder
-// beside the presets and the all-users file in a system folder that is only ever read; an absolute name
-// would make the all-users file the user's own, so it is used only for a folder outside home, which no
-// relative name reaches.
+// beside the presets and the all-users file in a system folder that is only ever read. A folder outside
+// home needs the absolute name, which makes the all-users file the user's own: the user's settings
+// therefore never fall back on it (see getInitialisedUserSettings).
 juce::String folderNameFor (const AppInfo& info)
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -106,7 +106,19 @@ juce::String UserPreferences::sanitizeGuiScalePreset (const juce::String& preset
 
 juce::PropertiesFile* UserPreferences::getInitialisedUserSettings()
 {
-    return initialised ? appProperties.getUserSettings() : nullptr;
+    if (! initialised)
+        return nullptr;
+
+    auto* settings = appProperties.getUserSettings();
+
+#if JUCE_LINUX || JUCE_BSD
+    // There are no settings for all users here, and the file the framework opens as theirs can be the
+    // user's own, read when it was opened: falling back on it would bring back values since removed.
+    if (settings != nullptr)
+        settings->setFallbackPropertySet (nullptr);
+#endif
+
+    return settings;
 }
 
 void UserPreferences::saveDefaultGuiScalePreset (const juce::String& preset)

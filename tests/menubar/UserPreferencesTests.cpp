@@ -1,4 +1,5 @@
 #include "CaseNames.h"
+#include "ScopedEnvironmentVariable.h"
 #include "menubar/MenuBar.h"
 #include "menubar/UserPreferences.h"
 
@@ -118,6 +119,42 @@ TEST_F (PreferencesFile, AllUsersFileIsASystemFileApartFromTheUsersOwn)
     EXPECT_FALSE (common.exists());
     EXPECT_EQ (storedValues(),
                juce::StringArray ({ "defaultGuiScalePreset=125", "guiScaleAutoSaveEnabled=1" }));
+}
+
+// With the configuration folder outside home the framework's all-users file is the user's own, read when
+// it is opened; a value removed from the user's settings must not come back from it.
+TEST (PreferencesFallback, ARemovedValueStaysRemovedWhereverTheConfigurationFolderIs)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto elsewhere = juce::File::createTempFile ("config");
+    ASSERT_FALSE (elsewhere.isAChildOf (home)) << "a folder outside the test's home";
+
+    for (const auto& config : { home.getChildFile ("xdg-fallback-test"), elsewhere })
+    {
+        SCOPED_TRACE (config.getFullPathName());
+        const ScopedEnvironmentVariable variable ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8());
+        const auto file = config.getChildFile ("WrenfieldAudio/Kestrel/version_1.0.0/Kestrel.settings");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (
+            file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+                                  "name=\"defaultGuiScalePreset\" val=\"125\"/>\n</PROPERTIES>\n"));
+
+        {
+            Preferences preferences;
+            auto* settings = preferences.getInitialisedUserSettings();
+            ASSERT_NE (settings, nullptr);
+            EXPECT_EQ (settings->getFile(), file);
+            EXPECT_EQ (settings->getValue ("defaultGuiScalePreset"), "125");
+
+            settings->removeValue ("defaultGuiScalePreset");
+
+            EXPECT_FALSE (settings->containsKey ("defaultGuiScalePreset"));
+            EXPECT_EQ (settings->getValue ("defaultGuiScalePreset", "none"), "none");
+        }
+
+        EXPECT_FALSE (file.loadFileAsString().contains ("defaultGuiScalePreset"));
+        config.deleteRecursively();
+    }
 }
 
 TEST_F (PreferencesFile, SavingTheStoredValueAgainWritesNothing)

@@ -9,7 +9,7 @@
 // A minimal LV2 host on lilv that gives a plug-in what the framework's LV2 wrapper requires:
 // URID map and unmap, options with the block-length bounds and the sample rate, and bounded
 // block length. Parameters are set with patch:Set messages on the plug-in's atom input. Like a
-// host, it loads the LV2 core specification beside the bundle, so it knows the plug-in classes.
+// host, it loads the LV2 core bundle (lv2core.ttl) beside the plug-in's, so it knows the plug-in classes.
 class Lv2Host
 {
 public:

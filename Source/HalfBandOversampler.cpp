@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace Kestrel
 {
 
@@ -222,6 +221,8 @@ struct Loops
 {
     Oversampler::UpLoop up;
     Oversampler::DownLoop down;
+
+    explicit operator bool() const noexcept { return up != nullptr && down != nullptr; }
 };
 
 Loops loopsFor (InstructionSet set) noexcept
@@ -277,8 +278,9 @@ void HalfBandOversampler::prepare (const std::vector<float>& upFilter,
         channel.downOddHistory.assign ((size_t) (down.centreDelay + maxBlock + maxLanes), 0.0f);
     }
 
-    upLoop = widestLoops.up;
-    downLoop = widestLoops.down;
+    const auto loops = chosenWhenLoaded (widestLoops, loopsFor);
+    upLoop = loops.up;
+    downLoop = loops.down;
 }
 
 void HalfBandOversampler::reset() noexcept

@@ -22,6 +22,15 @@ InstructionSet widestInstructionSet() noexcept;
 
 const char* nameOf (InstructionSet set) noexcept;
 
+// Each file of the audio code keeps the path it chose when the library loaded. A static initialiser in
+// another file can run before that choice is made and find it still empty (zero): it then chooses for
+// itself.
+template <typename Path>
+Path chosenWhenLoaded (const Path& choice, Path (*pathFor) (InstructionSet) noexcept) noexcept
+{
+    return choice ? choice : pathFor (widestInstructionSet());
+}
+
 } // namespace Kestrel
 
 // Marks a function compiled for a wider set than the build's; everything it calls is inlined into it.

@@ -191,10 +191,9 @@ namespace
 const StretchProcessor widestKernel = stretchProcessorFor (widestInstructionSet());
 } // namespace
 
-// An engine built while the libraries are still being loaded finds the choice not yet made.
 StretchProcessor ToneEngine::widestStretchProcessor() noexcept
 {
-    return widestKernel != nullptr ? widestKernel : stretchProcessorFor (widestInstructionSet());
+    return chosenWhenLoaded (widestKernel, stretchProcessorFor);
 }
 
 void ToneEngine::useInstructionSet (InstructionSet set) noexcept
@@ -203,9 +202,7 @@ void ToneEngine::useInstructionSet (InstructionSet set) noexcept
         return;
 
     processStretch = stretchProcessorFor (set);
-    tanhStage = set == InstructionSet::avx512 ? tanhInPlaceWidest
-                : set == InstructionSet::avx2 ? tanhInPlaceWide
-                                              : tanhInPlaceBaseline;
+    tanhStage = tanhInPlaceFor (set);
 }
 
 void ToneEngine::processFrame (float* frame,

@@ -152,15 +152,23 @@ bool wideTanhAvailable() noexcept { return canRun (InstructionSet::avx2); }
 
 bool widestTanhAvailable() noexcept { return canRun (InstructionSet::avx512); }
 
+TanhArray tanhInPlaceFor (InstructionSet set) noexcept
+{
+    return set == InstructionSet::avx512 ? tanhInPlaceWidest
+           : set == InstructionSet::avx2 ? tanhInPlaceWide
+                                         : tanhInPlaceBaseline;
+}
+
 namespace
 {
 // Chosen once when the library loads, so the audio thread never meets a first-use guard.
-const auto chosenTanh = widestTanhAvailable() ? &tanhInPlaceWidest
-                        : wideTanhAvailable() ? &tanhInPlaceWide
-                                              : &tanhInPlaceBaseline;
+const TanhArray chosenTanh = tanhInPlaceFor (widestInstructionSet());
 } // namespace
 
-void tanhInPlace (float* values, int count) noexcept { chosenTanh (values, count); }
+void tanhInPlace (float* values, int count) noexcept
+{
+    chosenWhenLoaded (chosenTanh, tanhInPlaceFor) (values, count);
+}
 
 float vectorTanh (float x) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstructionSets.h"
+
 // A tanh for single-precision signals that runs over whole arrays at once. By construction every
 // result is the correctly rounded tanh or its neighbour; tools/tanh_ulp_check.cpp runs every float
 // through it and finds every result correctly rounded.
@@ -21,5 +23,10 @@ void tanhInPlaceWide (float* values, int count) noexcept;
 void tanhInPlaceWidest (float* values, int count) noexcept;
 bool wideTanhAvailable() noexcept;
 bool widestTanhAvailable() noexcept;
+
+using TanhArray = void (*) (float* values, int count) noexcept;
+
+// The way for the instruction set, whether or not this processor can run it.
+TanhArray tanhInPlaceFor (InstructionSet set) noexcept;
 
 } // namespace Kestrel

@@ -1,3 +1,4 @@
+#include "InstructionSetCases.h"
 #include "VectorTanh.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <vector>
 
@@ -35,23 +35,16 @@ float floatFromBits (uint32_t bits)
 // exhaustive check, which settles those cases in quadruple precision).
 float correctlyRoundedTanh (float x) { return static_cast<float> (std::tanh (static_cast<long double> (x))); }
 
-using TanhArray = void (*) (float*, int) noexcept;
-
-struct Variant
+// Each test runs the tanh of one instruction set, and is skipped where this processor cannot run it.
+class VectorTanh : public testing::TestWithParam<InstructionSet>
 {
-    const char* name;
-    TanhArray run;
-    bool available;
+protected:
+    void SetUp() override { SKIP_UNLESS_THIS_PROCESSOR_RUNS (GetParam()); }
+
+    void run (float* values, int count) const { tanhInPlaceFor (GetParam()) (values, count); }
 };
 
-std::vector<Variant> variants()
-{
-    return { { "baseline", tanhInPlaceBaseline, true },
-             { "AVX2", tanhInPlaceWide, wideTanhAvailable() },
-             { "AVX-512", tanhInPlaceWidest, widestTanhAvailable() } };
-}
-
-TEST (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
+TEST_P (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
 {
     // Every 4001st bit pattern of each sign, with the low bits varied so that all exponents and
     // many mantissas are visited.
@@ -61,62 +54,44 @@ TEST (VectorTanh, IsWithinOneUnitOfTheCorrectlyRoundedTanhOnASampleOfAllFloats)
         for (const uint32_t sign : { 0u, 0x80000000u })
             inputs.push_back (floatFromBits (static_cast<uint32_t> (bits) | sign));
 
-    for (const auto& variant : variants())
+    auto results = inputs;
+    run (results.data(), static_cast<int> (results.size()));
+
+    int64_t worst = 0;
+    size_t notCorrectlyRounded = 0;
+
+    for (size_t i = 0; i < inputs.size(); ++i)
     {
-        if (! variant.available)
-            continue;
+        const auto distance =
+            std::abs (orderedBits (results[i]) - orderedBits (correctlyRoundedTanh (inputs[i])));
+        worst = std::max (worst, distance);
+        notCorrectlyRounded += distance != 0 ? 1 : 0;
 
-        auto results = inputs;
-        variant.run (results.data(), static_cast<int> (results.size()));
-
-        int64_t worst = 0;
-        size_t notCorrectlyRounded = 0;
-
-        for (size_t i = 0; i < inputs.size(); ++i)
-        {
-            const auto distance =
-                std::abs (orderedBits (results[i]) - orderedBits (correctlyRoundedTanh (inputs[i])));
-            worst = std::max (worst, distance);
-            notCorrectlyRounded += distance != 0 ? 1 : 0;
-
-            if (distance > 1)
-                ADD_FAILURE() << variant.name << ": tanh (" << inputs[i] << ") = " << results[i] << ", "
-                              << distance << " units from " << correctlyRoundedTanh (inputs[i]);
-        }
-
-        EXPECT_LE (worst, 1) << variant.name;
-        // The double-precision evaluation leaves a rounding only when tanh is extremely close to a
-        // halfway point.
-        EXPECT_LT (notCorrectlyRounded, inputs.size() / 10000) << variant.name;
+        if (distance > 1)
+            ADD_FAILURE() << "tanh (" << inputs[i] << ") = " << results[i] << ", " << distance
+                          << " units from " << correctlyRoundedTanh (inputs[i]);
     }
+
+    EXPECT_LE (worst, 1);
+    // The double-precision evaluation leaves a rounding only when tanh is extremely close to a
+    // halfway point.
+    EXPECT_LT (notCorrectlyRounded, inputs.size() / 10000);
 }
 
-TEST (VectorTanh, EveryVariantGivesTheBaselineBits)
+TEST_P (VectorTanh, GivesTheBaselineBits)
 {
     std::vector<float> baseline;
 
     for (uint64_t bits = 0; bits < 0x100000000u; bits += 65537)
         baseline.push_back (floatFromBits (static_cast<uint32_t> (bits)));
 
-    const auto inputs = baseline;
+    auto results = baseline;
     tanhInPlaceBaseline (baseline.data(), static_cast<int> (baseline.size()));
-
-    for (const auto& variant : variants())
-    {
-        if (! variant.available)
-        {
-            std::cout << "[ SKIPPED  ] " << variant.name << ": this processor cannot run it\n";
-            continue;
-        }
-
-        auto results = inputs;
-        variant.run (results.data(), static_cast<int> (results.size()));
-        EXPECT_EQ (std::memcmp (baseline.data(), results.data(), baseline.size() * sizeof (float)), 0)
-            << variant.name;
-    }
+    run (results.data(), static_cast<int> (results.size()));
+    EXPECT_EQ (std::memcmp (baseline.data(), results.data(), baseline.size() * sizeof (float)), 0);
 }
 
-TEST (VectorTanh, KeepsSignedZerosLimitsAndNaN)
+TEST_P (VectorTanh, KeepsSignedZerosLimitsAndNaN)
 {
     constexpr float infinity = std::numeric_limits<float>::infinity();
     const float denormal = std::numeric_limits<float>::denorm_min() * 3.0f;
@@ -140,49 +115,37 @@ TEST (VectorTanh, KeepsSignedZerosLimitsAndNaN)
         { std::numeric_limits<float>::max(), 1.0f },
     };
 
-    for (const auto& variant : variants())
+    for (const auto& c : cases)
     {
-        if (! variant.available)
-            continue;
-
-        for (const auto& c : cases)
-        {
-            auto y = c.x;
-            variant.run (&y, 1);
-            EXPECT_EQ (y, c.expected) << variant.name << " tanh (" << c.x << ")";
-            EXPECT_EQ (std::signbit (y), std::signbit (c.expected))
-                << variant.name << " tanh (" << c.x << ")";
-        }
-
-        auto nan = std::numeric_limits<float>::quiet_NaN();
-        variant.run (&nan, 1);
-        EXPECT_TRUE (std::isnan (nan)) << variant.name;
+        auto y = c.x;
+        run (&y, 1);
+        EXPECT_EQ (y, c.expected) << "tanh (" << c.x << ")";
+        EXPECT_EQ (std::signbit (y), std::signbit (c.expected)) << "tanh (" << c.x << ")";
     }
+
+    auto nan = std::numeric_limits<float>::quiet_NaN();
+    run (&nan, 1);
+    EXPECT_TRUE (std::isnan (nan));
 }
 
-TEST (VectorTanh, EveryArrayLengthAndPositionGivesTheSameValue)
+TEST_P (VectorTanh, EveryArrayLengthAndPositionGivesTheSameValue)
 {
     // The lanes are filled in groups, and a short tail is padded; neither may change a value.
-    for (const auto& variant : variants())
+    for (int length = 0; length <= 11; ++length)
     {
-        if (! variant.available)
-            continue;
+        std::vector<float> values;
 
-        for (int length = 0; length <= 11; ++length)
-        {
-            std::vector<float> values;
+        for (int i = 0; i < length; ++i)
+            values.push_back (0.37f * static_cast<float> (i) - 1.3f);
 
-            for (int i = 0; i < length; ++i)
-                values.push_back (0.37f * static_cast<float> (i) - 1.3f);
+        auto results = values;
+        run (results.data(), length);
 
-            auto results = values;
-            variant.run (results.data(), length);
-
-            for (int i = 0; i < length; ++i)
-                EXPECT_EQ (results[(size_t) i], vectorTanh (values[(size_t) i]))
-                    << variant.name << " length " << length;
-        }
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ (results[(size_t) i], vectorTanh (values[(size_t) i])) << "length " << length;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EveryInstructionSet, VectorTanh, everyInstructionSet(), instructionSetTestName);
 
 } // namespace

@@ -35,6 +35,8 @@ add_custom_command(OUTPUT ${kestrel_resource_sources}
     VERBATIM)
 
 add_library(KestrelResources STATIC ${kestrel_resource_sources})
-set_target_properties(KestrelResources PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Hidden like the rest of the plug-in's code, so that the libraries export only their formats' entry points.
+set_target_properties(KestrelResources PROPERTIES POSITION_INDEPENDENT_CODE ON
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(KestrelResources INTERFACE "${kestrel_resource_code}")
 target_link_libraries(Kestrel PRIVATE KestrelResources)

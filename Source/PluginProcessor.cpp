@@ -24,6 +24,12 @@ KestrelAudioProcessor::KestrelAudioProcessor()
     raw.mix = parameterState.getRawParameterValue (ParamIds::mix);
     raw.output = parameterState.getRawParameterValue (ParamIds::output);
 
+    // The parameter tree calls its listeners on a parameter's first notification even when the value is
+    // unchanged, and a host that sets a value that is not a number notifies without a change: spent here,
+    // before anyone listens, so that only a change counts as an edit.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     for (const auto& id : parameterIds)
         parameterState.addParameterListener (juce::String (id), this);
 

@@ -1,7 +1,11 @@
+#include "ExpectedAssertion.h"
 #include "ParameterTable.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -190,4 +194,60 @@ TEST (ParameterLayout, ModeRoundsNormalisedValues)
         EXPECT_EQ (plainValue (processor, "mode"), c.index) << c.normalised;
         EXPECT_EQ (mode.getCurrentValueAsText(), c.text) << c.normalised;
     }
+}
+
+// A host, its automation or a restored state can hand a parameter a value that is not a number or is
+// infinite; the framework's wrappers pass it on as it comes.
+TEST (ParameterLayout, EveryParameterKeepsItsValueWhenGivenOneThatIsNotFinite)
+{
+    KestrelAudioProcessor processor;
+
+    // Off the defaults, so that falling back on one would show.
+    for (const auto& expected : expectedParameters)
+        parameter (processor, expected.id).setValueNotifyingHost (0.1f);
+
+    const auto state = processor.parameterState.copyState();
+    // The framework's range checks, in test builds, that a proportion it converts is a number.
+    const ExpectedAssertion convertingANonNumber ("juce_NormalisableRange.h:253");
+
+    for (const auto& expected : expectedParameters)
+    {
+        auto& p = parameter (processor, expected.id);
+        const auto normalised = p.getValue();
+        const auto plain = plainValue (processor, expected.id);
+
+        for (const auto given : { std::numeric_limits<float>::quiet_NaN(),
+                                  std::numeric_limits<float>::infinity(),
+                                  -std::numeric_limits<float>::infinity() })
+        {
+            SCOPED_TRACE (testing::Message() << expected.id << " given " << given);
+            p.setValue (given);
+            p.setValueNotifyingHost (given);
+
+            EXPECT_EQ (p.getValue(), normalised);
+            EXPECT_EQ (plainValue (processor, expected.id), plain);
+        }
+
+        // Listeners are told a value as it was given, and a slider attachment converts it for its slider;
+        // the framework limits an infinite one to the range before it converts it.
+        const auto nan = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ (p.convertFrom0to1 (nan), plain) << expected.id;
+        EXPECT_EQ (p.convertTo0to1 (nan), p.convertTo0to1 (plain)) << expected.id;
+    }
+
+    EXPECT_TRUE (processor.parameterState.copyState().isEquivalentTo (state));
+}
+
+// The framework's VST3 wrapper hands a host's value that is not a number on to the parameter's listeners as
+// it came, and a slider that is given one posts change messages for ever.
+TEST (ParameterLayout, AKnobsSliderNeverTakesAValueThatIsNotANumber)
+{
+    KestrelAudioProcessor processor;
+    juce::Slider slider;
+    juce::AudioProcessorValueTreeState::SliderAttachment attachment (processor.parameterState, "mix", slider);
+    const ExpectedAssertion convertingANonNumber ("juce_NormalisableRange.h:253");
+
+    parameter (processor, "mix").setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    EXPECT_EQ (slider.getValue(), 70.0);
 }

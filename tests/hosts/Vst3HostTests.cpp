@@ -198,48 +198,6 @@ void setOnBoth (KestrelAudioProcessor& reference, juce::AudioPluginInstance& hos
         hosted.getParameters()[i]->setValueNotifyingHost (reference.getParameters()[i]->getValue());
 }
 
-// On Linux the plug-in's wrapper runs a message thread of its own and tells the host about a new latency
-// from there, so the framework's VST3 hosting asserts that the call is off its message thread. That one
-// assertion is expected while the latency is being reported; every other assertion still fails the test.
-class LatencyRestartAssertionFilter : public juce::Logger
-{
-public:
-    LatencyRestartAssertionFilter()
-        : previous (juce::Logger::getCurrentLogger())
-    {
-        juce::Logger::setCurrentLogger (this);
-    }
-
-    ~LatencyRestartAssertionFilter() override { juce::Logger::setCurrentLogger (previous); }
-
-    bool waitForTheRestartRequest (int timeoutMs) const
-    {
-        for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-             ! restartRequested && juce::Time::getMillisecondCounter() < end;)
-            juce::Thread::sleep (2);
-
-        return restartRequested;
-    }
-
-private:
-    void logMessage (const juce::String& message) override
-    {
-        if (message.startsWith ("JUCE Assertion failure in juce_VST3PluginFormat.cpp:3635"))
-        {
-            restartRequested = true;
-            return;
-        }
-
-        if (message.startsWith ("JUCE Assertion failure"))
-            ADD_FAILURE() << message;
-        else
-            std::cerr << message << std::endl;
-    }
-
-    juce::Logger* previous;
-    std::atomic<bool> restartRequested { false };
-};
-
 // The hosted parameters reach the plug-in with the first block, so both play one block and are then
 // prepared again into the same settled state. The framework's VST3 hosting reads the latency when it
 // activates the plug-in, before the plug-in prepares, so the latency shows after the second activation.

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ExpectedAssertion.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -40,3 +42,16 @@ inline std::string pluginBlobText (juce::AudioPluginInstance& plugin)
     component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
     return std::string (static_cast<const char*> (component.getData()), component.getSize());
 }
+
+// On Linux the plug-in's wrapper runs a message thread of its own and tells the host about a new latency
+// from there, so the framework's VST3 hosting asserts that the call is off its message thread. That one
+// assertion is expected while the latency is being reported.
+struct LatencyRestartAssertionFilter : ExpectedAssertion
+{
+    LatencyRestartAssertionFilter()
+        : ExpectedAssertion ("juce_VST3PluginFormat.cpp:3635")
+    {
+    }
+
+    bool waitForTheRestartRequest (int timeoutMs) const { return waitForIt (timeoutMs); }
+};

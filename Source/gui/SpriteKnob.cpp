@@ -52,7 +52,10 @@ float SpriteKnob::valueProportion() const
     if (maximum - minimum <= 0.0)
         return 0.0f;
 
-    return juce::jlimit (0.0f, 1.0f, (float) ((getValue() - minimum) / (maximum - minimum)));
+    // Clamped before it is narrowed, so that every value has a frame; one that is not a number shows the
+    // lowest, as an empty range does.
+    const auto proportion = (getValue() - minimum) / (maximum - minimum);
+    return std::isnan (proportion) ? 0.0f : (float) juce::jlimit (0.0, 1.0, proportion);
 }
 
 // The fixed pixel terms (the 3 of the radius, the tick lengths and thicknesses) keep the ticks fine at

@@ -1,6 +1,7 @@
 #include "gui/SpriteKnob.h"
 #include "menubar/RenderTestSupport.h"
 
+#include <limits>
 #include <optional>
 
 namespace
@@ -86,6 +87,27 @@ TEST (SpriteKnob, ShowsTheFrameNearestToItsValue)
         Knob k (c.minimum, c.maximum, c.value);
         k.knob.setFilmStrip (indexedFilmStrip (20, 20, c.columns, c.rows), 20, 20, c.frames, c.columns);
         EXPECT_EQ (k.frameShown(), c.expectedFrame);
+    }
+}
+
+// A slider can be given any double; the knob still picks a frame of its strip.
+TEST (SpriteKnob, ShowsAnEndFrameForAValueThatIsNotFinite)
+{
+    struct Case
+    {
+        double value;
+        int expectedFrame;
+    };
+
+    const Case cases[] = { { std::numeric_limits<double>::quiet_NaN(), 0 },
+                           { std::numeric_limits<double>::infinity(), 300 },
+                           { -std::numeric_limits<double>::infinity(), 0 } };
+
+    for (const auto& c : cases)
+    {
+        Knob k (-12.0, 12.0, c.value);
+        k.knob.setFilmStrip (indexedFilmStrip (20, 20, 10, 31), 20, 20, 301, 10);
+        EXPECT_EQ (k.frameShown(), c.expectedFrame) << c.value;
     }
 }
 

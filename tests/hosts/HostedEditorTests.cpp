@@ -78,6 +78,7 @@ TEST (HostedVst3Editor, SurvivesOpeningAndClosingTenTimesWhileItsTimersRun)
     dispatchMessages (100);
     EXPECT_EQ (editor->getHeight(), 306);
 }
+
 // Runs the message loop for the given time. A loop that never returns (a plug-in posting messages for
 // ever) cannot be stopped from outside: after ten seconds the process ends, failing the test.
 void dispatchMessagesOrEnd (int milliseconds, const std::string& what)

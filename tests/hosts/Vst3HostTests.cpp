@@ -9,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <iostream>
-
 // The built VST3 bundle, loaded the way a DAW loads it: through the framework's VST3 hosting.
 
 namespace

@@ -64,8 +64,9 @@ TEST_F (EditorTest, WithoutAnyDisplayTheWindowIsOnePixel)
     EXPECT_EQ (constrainer->getMinimumWidth(), 1);
     EXPECT_EQ (constrainer->getMaximumHeight(), 1);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 3.541775703430176, 1e-12);
-    // The limits coincide, so the host may not resize it.
-    EXPECT_FALSE (editor->isResizable());
+    // The limits coincide, yet the host is not told that the window never resizes: the LV2 description
+    // is written from such an editor.
+    EXPECT_TRUE (editor->isResizable());
     EXPECT_TRUE (processor.savedWindowSizeSet);
     EXPECT_FALSE (editor->isApplyingWindowSizing);
 }

@@ -84,6 +84,18 @@ TEST_F (EditorTest, ResizeLaysOutTheBarAndThePanelAndIsRemembered)
     EXPECT_TRUE (processor.savedWindowSizeSet);
 }
 
+TEST_F (EditorTest, IdleEditorPaintsNothing)
+{
+    OpenEditor editor (processor);
+    editor->setSize (1084, 306);
+    editor->setVisible (true);
+    const auto& repaints = countRepaints (*editor);
+
+    // Sixteen ticks of the bar's timer and sixty of the panel's.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    EXPECT_EQ (repaints.count, 0);
+}
+
 // --- Preferences -------------------------------------------------------------------------------------
 
 struct GraphicsModeCase

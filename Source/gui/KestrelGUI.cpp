@@ -110,6 +110,11 @@ KestrelGUI::~KestrelGUI()
 {
     stopTimer();
 
+    // A window closed during a knob drag: the drag ends while the knob's attachment can still end the
+    // host's gesture, and the edit becomes its undo step as on a release.
+    for (auto& knob : knobs)
+        knob.endDrag();
+
     // The buttons let go of their look-and-feel before any member is destroyed.
     for (auto& button : modeButtons)
         button.setLookAndFeel (nullptr);

@@ -12,6 +12,14 @@ juce::Image imageFromResource (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+// A button with the keyboard focus clicks itself again on Return: after a click on power the host's Enter
+// would bypass the sound. The buttons take the focus neither from a click nor from the window.
+void leaveKeysToTheHost (juce::Button& button)
+{
+    button.setWantsKeyboardFocus (false);
+    button.setMouseClickGrabsKeyboardFocus (false);
+}
+
 constexpr int filmStripColumns = 10;
 constexpr int filmStripRows = 31;
 constexpr int knobFrames = 301;
@@ -79,10 +87,12 @@ KestrelGUI::KestrelGUI (KestrelAudioProcessor& p)
     {
         button.setLookAndFeel (&modeButtonLookAndFeel);
         button.setClickingTogglesState (false);
+        leaveKeysToTheHost (button);
         addAndMakeVisible (button);
     }
 
     powerButton.setTooltip ("Turn Kestrel on or off");
+    leaveKeysToTheHost (powerButton);
     addAndMakeVisible (powerButton);
 
     for (size_t i = 0; i < knobAttachments.size(); ++i)

@@ -210,4 +210,59 @@ TEST_F (EditorWindow, ResizesBelowTheSmallestSizeAreNotRemembered)
     e.setSize (900, 254);
     expectRemembered (processor, { 900, 254 });
 }
+
+// The mouse rests on a control as a user's does: the tooltip shows within two seconds, inside the
+// editor, with the control's text.
+TEST_F (EditorWindow, RestingTheMouseOnAControlShowsItsTooltip)
+{
+    const auto editor = openWindow (processor);
+    auto& e = **editor;
+    auto& tooltip = e.tooltipWindow;
+
+    // The framework shows tips only while a window of the process has the keyboard focus, as the editor's
+    // has once the user works in it.
+    for (int i = 0; i < 50 && ! e.getPeer()->isFocused(); ++i)
+    {
+        e.toFront (true);
+        dispatchMessages (20);
+    }
+
+    ASSERT_TRUE (e.getPeer()->isFocused());
+
+    for (auto* control :
+         std::initializer_list<juce::SettableTooltipClient*> { &e.gui.knobs[0], &e.gui.powerButton })
+    {
+        auto& component = dynamic_cast<juce::Component&> (*control);
+        const auto at = component.getScreenBounds().getCentre();
+        const auto command = "xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y);
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+
+        for (int waited = 0; waited < 2000 && ! tooltip.isVisible(); waited += 50)
+            dispatchMessages (50);
+
+        ASSERT_TRUE (tooltip.isVisible()) << control->getTooltip();
+        EXPECT_TRUE (e.getScreenBounds().contains (tooltip.getScreenBounds()));
+
+        // What the editor's window shows there is the tip drawn with this text.
+        const auto shown = e.createComponentSnapshot (tooltip.getBounds());
+        juce::Image expected (juce::Image::ARGB, tooltip.getWidth(), tooltip.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            tooltip.getLookAndFeel().drawTooltip (
+                g, control->getTooltip(), tooltip.getWidth(), tooltip.getHeight());
+        }
+
+        int differing = 0;
+        for (int y = 0; y < expected.getHeight(); ++y)
+            for (int x = 0; x < expected.getWidth(); ++x)
+                differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << control->getTooltip();
+
+        // Away from the controls the tip goes.
+        ASSERT_EQ (std::system ("xdotool mousemove 1300 800"), 0);
+        for (int waited = 0; waited < 1000 && tooltip.isVisible(); waited += 50)
+            dispatchMessages (50);
+    }
+}
 } // namespace

@@ -31,9 +31,10 @@ TEST_F (EditorTest, CreateEditorGivesThePanelUnderTheMenuBar)
     ASSERT_TRUE (processor.hasEditor());
     OpenEditor editor (processor);
 
-    ASSERT_EQ (editor->getNumChildComponents(), 3); // with the corner resizer
-    EXPECT_EQ (editor->getChildComponent (0), &editor->gui);
-    EXPECT_EQ (editor->getChildComponent (1), &editor->menuBar);
+    ASSERT_EQ (editor->getNumChildComponents(), 4); // with the tooltip window and the corner resizer
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->gui) + 1,
+               editor->getIndexOfChildComponent (&editor->menuBar));
+    EXPECT_EQ (editor->tooltipWindow.getParentComponent(), &*editor);
     EXPECT_TRUE (editor->gui.isVisible());
     EXPECT_TRUE (editor->menuBar.isVisible());
 

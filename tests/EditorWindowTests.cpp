@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "menubar/RenderTestSupport.h"
 
 // After the test framework's headers: Xlib defines macros (None, Bool) that they use as names.
 #include <X11/Xlib.h>
@@ -229,8 +230,10 @@ TEST_F (EditorWindow, RestingTheMouseOnAControlShowsItsTooltip)
 
     ASSERT_TRUE (e.getPeer()->isFocused());
 
-    for (auto* control :
-         std::initializer_list<juce::SettableTooltipClient*> { &e.gui.knobs[0], &e.gui.powerButton })
+    const std::pair<juce::SettableTooltipClient*, const char*> controls[] { { &e.gui.knobs[0], "tight" },
+                                                                            { &e.gui.powerButton, "power" } };
+
+    for (auto [control, name] : controls)
     {
         auto& component = dynamic_cast<juce::Component&> (*control);
         const auto at = component.getScreenBounds().getCentre();
@@ -245,19 +248,17 @@ TEST_F (EditorWindow, RestingTheMouseOnAControlShowsItsTooltip)
 
         // What the editor's window shows there is the tip drawn with this text.
         const auto shown = e.createComponentSnapshot (tooltip.getBounds());
-        juce::Image expected (juce::Image::ARGB, tooltip.getWidth(), tooltip.getHeight(), true);
-        {
-            juce::Graphics g (expected);
-            tooltip.getLookAndFeel().drawTooltip (
-                g, control->getTooltip(), tooltip.getWidth(), tooltip.getHeight());
-        }
-
-        int differing = 0;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
-
-        EXPECT_EQ (differing, 0) << control->getTooltip();
+        const auto expected =
+            renderInto (tooltip.getWidth(),
+                        tooltip.getHeight(),
+                        [&] (juce::Graphics& g)
+                        {
+                            tooltip.getLookAndFeel().drawTooltip (
+                                g, control->getTooltip(), tooltip.getWidth(), tooltip.getHeight());
+                        });
+        EXPECT_TRUE (sameImages (shown, expected)) << control->getTooltip();
+        saveArtefact (e.createComponentSnapshot (e.getLocalBounds()),
+                      juce::String ("editor-tooltip-") + name);
 
         // Away from the controls the tip goes.
         ASSERT_EQ (std::system ("xdotool mousemove 1300 800"), 0);

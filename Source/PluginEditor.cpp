@@ -86,9 +86,12 @@ void KestrelAudioProcessorEditor::applyWindowSizing()
                                           audioProcessor.savedWindowSizeSet.load());
     const auto limits = sizing.limits();
 
-    setResizable (true, true);
     setResizeLimits (
         limits.minimum.width, limits.minimum.height, limits.maximum.width, limits.maximum.height);
+    // Limits that coincide (no display at all, as when the build writes the LV2 description, or a display
+    // no larger than the smallest size) would tell the host that the window never resizes: it stays
+    // resizable, and the limits keep its size.
+    setResizable (true, true);
     getConstrainer()->setFixedAspectRatio (sizing.aspect());
 
     rememberSize (size.width, size.height);

@@ -41,6 +41,9 @@ public:
     UserPreferences userPreferences;
     bool isApplyingWindowSizing = false;
     MenuBar::GuiScalePreset currentGuiScalePreset = MenuBar::GuiScalePreset::percent100;
+    // Shows the knobs' and the power button's tooltips inside the editor, in any host and the Standalone,
+    // and goes with it.
+    juce::TooltipWindow tooltipWindow { this };
 
 private:
     // Handlers installed in the menu bar.

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "menubar/RenderTestSupport.h"
 
 // After the test framework's headers: Xlib defines macros (None, Bool) that they use as names.
 #include <X11/Xlib.h>
@@ -209,5 +210,60 @@ TEST_F (EditorWindow, ResizesBelowTheSmallestSizeAreNotRemembered)
 
     e.setSize (900, 254);
     expectRemembered (processor, { 900, 254 });
+}
+
+// The mouse rests on a control as a user's does: the tooltip shows within two seconds, inside the
+// editor, with the control's text.
+TEST_F (EditorWindow, RestingTheMouseOnAControlShowsItsTooltip)
+{
+    const auto editor = openWindow (processor);
+    auto& e = **editor;
+    auto& tooltip = e.tooltipWindow;
+
+    // The framework shows tips only while a window of the process has the keyboard focus, as the editor's
+    // has once the user works in it.
+    for (int i = 0; i < 50 && ! e.getPeer()->isFocused(); ++i)
+    {
+        e.toFront (true);
+        dispatchMessages (20);
+    }
+
+    ASSERT_TRUE (e.getPeer()->isFocused());
+
+    const std::pair<juce::SettableTooltipClient*, const char*> controls[] { { &e.gui.knobs[0], "tight" },
+                                                                            { &e.gui.powerButton, "power" } };
+
+    for (auto [control, name] : controls)
+    {
+        auto& component = dynamic_cast<juce::Component&> (*control);
+        const auto at = component.getScreenBounds().getCentre();
+        const auto command = "xdotool mousemove " + juce::String (at.x) + " " + juce::String (at.y);
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+
+        for (int waited = 0; waited < 2000 && ! tooltip.isVisible(); waited += 50)
+            dispatchMessages (50);
+
+        ASSERT_TRUE (tooltip.isVisible()) << control->getTooltip();
+        EXPECT_TRUE (e.getScreenBounds().contains (tooltip.getScreenBounds()));
+
+        // What the editor's window shows there is the tip drawn with this text.
+        const auto shown = e.createComponentSnapshot (tooltip.getBounds());
+        const auto expected =
+            renderInto (tooltip.getWidth(),
+                        tooltip.getHeight(),
+                        [&] (juce::Graphics& g)
+                        {
+                            tooltip.getLookAndFeel().drawTooltip (
+                                g, control->getTooltip(), tooltip.getWidth(), tooltip.getHeight());
+                        });
+        EXPECT_TRUE (sameImages (shown, expected)) << control->getTooltip();
+        saveArtefact (e.createComponentSnapshot (e.getLocalBounds()),
+                      juce::String ("editor-tooltip-") + name);
+
+        // Away from the controls the tip goes.
+        ASSERT_EQ (std::system ("xdotool mousemove 1300 800"), 0);
+        for (int waited = 0; waited < 1000 && tooltip.isVisible(); waited += 50)
+            dispatchMessages (50);
+    }
 }
 } // namespace

@@ -31,9 +31,10 @@ TEST_F (EditorTest, CreateEditorGivesThePanelUnderTheMenuBar)
     ASSERT_TRUE (processor.hasEditor());
     OpenEditor editor (processor);
 
-    ASSERT_EQ (editor->getNumChildComponents(), 3); // with the corner resizer
-    EXPECT_EQ (editor->getChildComponent (0), &editor->gui);
-    EXPECT_EQ (editor->getChildComponent (1), &editor->menuBar);
+    ASSERT_EQ (editor->getNumChildComponents(), 4); // with the tooltip window and the corner resizer
+    EXPECT_EQ (editor->getIndexOfChildComponent (&editor->gui) + 1,
+               editor->getIndexOfChildComponent (&editor->menuBar));
+    EXPECT_EQ (editor->tooltipWindow.getParentComponent(), &*editor);
     EXPECT_TRUE (editor->gui.isVisible());
     EXPECT_TRUE (editor->menuBar.isVisible());
 
@@ -64,8 +65,9 @@ TEST_F (EditorTest, WithoutAnyDisplayTheWindowIsOnePixel)
     EXPECT_EQ (constrainer->getMinimumWidth(), 1);
     EXPECT_EQ (constrainer->getMaximumHeight(), 1);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 3.541775703430176, 1e-12);
-    // The limits coincide, so the host may not resize it.
-    EXPECT_FALSE (editor->isResizable());
+    // The limits coincide, yet the host is not told that the window never resizes: the LV2 description
+    // is written from such an editor.
+    EXPECT_TRUE (editor->isResizable());
     EXPECT_TRUE (processor.savedWindowSizeSet);
     EXPECT_FALSE (editor->isApplyingWindowSizing);
 }
@@ -81,6 +83,18 @@ TEST_F (EditorTest, ResizeLaysOutTheBarAndThePanelAndIsRemembered)
     EXPECT_EQ (processor.savedWindowWidth, 1700.0f);
     EXPECT_EQ (processor.savedWindowHeight, 480.0f);
     EXPECT_TRUE (processor.savedWindowSizeSet);
+}
+
+TEST_F (EditorTest, IdleEditorPaintsNothing)
+{
+    OpenEditor editor (processor);
+    editor->setSize (1084, 306);
+    editor->setVisible (true);
+    const auto& repaints = countRepaints (*editor);
+
+    // Sixteen ticks of the bar's timer and sixty of the panel's.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    EXPECT_EQ (repaints.count, 0);
 }
 
 // --- Preferences -------------------------------------------------------------------------------------

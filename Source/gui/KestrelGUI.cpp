@@ -12,6 +12,14 @@ juce::Image imageFromResource (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+// A button with the keyboard focus clicks itself again on Return: after a click on power the host's Enter
+// would bypass the sound. The buttons take the focus neither from a click nor from the window.
+void leaveKeysToTheHost (juce::Button& button)
+{
+    button.setWantsKeyboardFocus (false);
+    button.setMouseClickGrabsKeyboardFocus (false);
+}
+
 constexpr int filmStripColumns = 10;
 constexpr int filmStripRows = 31;
 constexpr int knobFrames = 301;
@@ -79,10 +87,12 @@ KestrelGUI::KestrelGUI (KestrelAudioProcessor& p)
     {
         button.setLookAndFeel (&modeButtonLookAndFeel);
         button.setClickingTogglesState (false);
+        leaveKeysToTheHost (button);
         addAndMakeVisible (button);
     }
 
     powerButton.setTooltip ("Turn Kestrel on or off");
+    leaveKeysToTheHost (powerButton);
     addAndMakeVisible (powerButton);
 
     for (size_t i = 0; i < knobAttachments.size(); ++i)
@@ -109,6 +119,11 @@ KestrelGUI::KestrelGUI (KestrelAudioProcessor& p)
 KestrelGUI::~KestrelGUI()
 {
     stopTimer();
+
+    // A window closed during a knob drag: the drag ends while the knob's attachment can still end the
+    // host's gesture, and the edit becomes its undo step as on a release.
+    for (auto& knob : knobs)
+        knob.endDrag();
 
     // The buttons let go of their look-and-feel before any member is destroyed.
     for (auto& button : modeButtons)

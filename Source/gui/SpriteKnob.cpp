@@ -44,6 +44,30 @@ void SpriteKnob::paint (juce::Graphics& g)
     paintFrame (g, proportion, w, h);
 }
 
+void SpriteKnob::endDrag()
+{
+    if (getThumbBeingDragged() < 0)
+        return;
+
+    // The slider ends its drag on the release whatever the event holds.
+    const auto now = juce::Time::getCurrentTime();
+    mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(),
+               {},
+               {},
+               juce::MouseInputSource::defaultPressure,
+               juce::MouseInputSource::defaultOrientation,
+               juce::MouseInputSource::defaultRotation,
+               juce::MouseInputSource::defaultTiltX,
+               juce::MouseInputSource::defaultTiltY,
+               this,
+               this,
+               now,
+               {},
+               now,
+               1,
+               false });
+}
+
 float SpriteKnob::valueProportion() const
 {
     const auto minimum = getMinimum();

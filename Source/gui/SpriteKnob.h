@@ -21,6 +21,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    // Ends a drag in progress as letting go of the mouse would, so that the listeners and the drag hooks
+    // hear its end; does nothing when there is none.
+    void endDrag();
+
 private:
     float valueProportion() const;
     void paintTicks (juce::Graphics& g, int w, int h) const;

@@ -27,8 +27,12 @@ IconButton::IconButton (const juce::String& buttonName)
 
 IconButton::~IconButton() = default;
 
+// The bar sets its preset text eight times a second: an unchanged label repaints nothing.
 void IconButton::setLabel (const juce::String& newLabel)
 {
+    if (newLabel == label)
+        return;
+
     label = newLabel;
     repaint();
 }

@@ -29,8 +29,14 @@ MenuBar::MenuBar()
     else
         settingsButton.setIconType (IconButton::IconType::gear);
 
+    // A button with the keyboard focus clicks itself again on Return (undoing once more, reopening a menu
+    // or a dialog): the keys are the host's.
     for (auto* button : { &undoButton, &redoButton, &presetButton, &saveButton, &settingsButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
+    }
 
     // Shown once the editor asks for it or has a display-size handler to call.
     settingsButton.setVisible (false);

@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "PanelTestSupport.h"
 
 #include <functional>
@@ -90,6 +91,24 @@ TEST_F (PanelEditTest, ClickOnAKnobWithoutMovingRecordsNothing)
     EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 70.0f);
     EXPECT_EQ (host.events, (Steps { "begin", "end (open)" }));
     EXPECT_TRUE (undoSteps (processor).empty());
+    EXPECT_FALSE (processor.undoTransactionOpen);
+}
+
+TEST (PanelEdits, ClosingTheEditorDuringAKnobDragEndsTheGestureAndRecordsTheStep)
+{
+    KestrelAudioProcessor processor;
+    HostLog host (processor, "tight");
+
+    {
+        OpenEditor editor (processor);
+        editor->setSize (1084, 306);
+        startDrag (editor->gui.knobs[0], { 0.0f, -50.0f }, juce::Time::getCurrentTime());
+        ASSERT_TRUE (processor.undoTransactionOpen);
+    }
+
+    EXPECT_GT (plainValue (processor, "tight"), 3.5f);
+    EXPECT_EQ (host.events, (Steps { "begin", "value (open)", "end (open)" }));
+    EXPECT_EQ (undoSteps (processor), Steps { "Adjust Kestrel Control" });
     EXPECT_FALSE (processor.undoTransactionOpen);
 }
 

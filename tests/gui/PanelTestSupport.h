@@ -77,18 +77,25 @@ inline juce::MouseEvent mouseEvent (juce::Component& component,
              dragged };
 }
 
-// Presses the left button at the component's centre, moves by `offset` (if any) and lets go.
-inline void dragBy (juce::Component& component, juce::Point<float> offset)
+// Presses the left button at the component's centre and moves by `offset` (if any), holding the button.
+inline void startDrag (juce::Component& component, juce::Point<float> offset, juce::Time now)
 {
     const auto start = component.getLocalBounds().getCentre().toFloat();
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
-    const auto now = juce::Time::getCurrentTime();
 
     component.mouseDown (mouseEvent (component, start, start, left, now, false));
 
     if (offset != juce::Point<float>())
         component.mouseDrag (mouseEvent (component, start + offset, start, left, now, true));
+}
 
+// The same, then lets go.
+inline void dragBy (juce::Component& component, juce::Point<float> offset)
+{
+    const auto start = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+
+    startDrag (component, offset, now);
     component.mouseUp (
         mouseEvent (component, start + offset, start, {}, now, offset != juce::Point<float>()));
 }

@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "PanelTestSupport.h"
 
 // Typing into a read-out needs the keyboard focus, which only a component on the screen can take: these
@@ -142,4 +143,64 @@ TEST_F (ReadoutEditingTest, EditorShowsTheEditingColoursOverTheReadout)
     EXPECT_EQ (editor.getBounds(), label.getLocalBounds());
     label.hideEditor (true);
 }
+
+// The typing box at the smallest, the default and the largest window size on a 1440 x 875 display, and
+// on a screen scaled 2x: what is typed shows whole (no glyph touches the box's edges, the minus sign is
+// not scrolled away) and centred, and the caret stands inside the box.
+struct TypingBoxCase
+{
+    const char* name;
+    int panelWidth, panelHeight;
+    float scale;
+};
+
+class TypingBox : public ReadoutEditingTest, public ::testing::WithParamInterface<TypingBoxCase>
+{
+};
+
+TEST_P (TypingBox, ShowsTheTypedTextWholeAndCentred)
+{
+    const auto& c = GetParam();
+    panel.setSize (c.panelWidth, c.panelHeight);
+    auto& label = panel.valueLabels[8];
+    const juce::String typed ("-10.5 dB");
+    auto& editor = startTyping (label, typed);
+    editor.moveCaretToEnd();
+    dispatchMessages();
+
+    const auto box = label.getLocalBounds();
+    const auto caret = editor.getCaretRectangle();
+    EXPECT_TRUE (box.contains (caret)) << caret.toString() << " in " << box.toString();
+
+    editor.setCaretVisible (false);
+    const auto image = label.createComponentSnapshot (box, true, c.scale);
+    saveArtefact (image, juce::String ("typing-box-") + c.name);
+
+    // The typed text's cream, told apart from the dark box and its amber outline.
+    juce::Rectangle<int> ink;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getRed() > 120 && p.getBlue() > 100)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+
+    const auto pixels = image.getBounds();
+    ASSERT_FALSE (ink.isEmpty());
+    EXPECT_TRUE (pixels.reduced (1).contains (ink)) << ink.toString() << " in " << pixels.toString();
+
+    // As wide as the whole text in the read-out's font: nothing scrolled out of sight.
+    const auto textWidth = label.getFont().getStringWidthFloat (typed) * c.scale;
+    EXPECT_NEAR (ink.getWidth(), textWidth, 2.0f * c.scale + 1.0f);
+    EXPECT_NEAR (ink.getCentreX(), pixels.getCentreX(), 1.5f * c.scale);
+    EXPECT_NEAR (ink.getCentreY(), pixels.getCentreY(), 1.5f * c.scale);
+
+    label.hideEditor (true);
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowSizes,
+                          TypingBox,
+                          ::testing::Values (TypingBoxCase { "smallest800x226", 800, 185, 1.0f },
+                                             TypingBoxCase { "default1084x306", 1084, 251, 1.0f },
+                                             TypingBoxCase { "largest1440x407", 1440, 334, 1.0f },
+                                             TypingBoxCase { "smallestOnA2xScreen", 800, 185, 2.0f }),
+                          caseName);
 } // namespace

@@ -62,6 +62,22 @@ TEST (HostedLv2, ManifestNamesThePlugInByItsAbsoluteUri)
     EXPECT_TRUE (juce::String (pluginUri).startsWith ("https://"));
 }
 
+// The build writes the UI's description from an editor made without a display; a host reads from its
+// features whether the user may resize the window. (The framework names both resize extensions as
+// extension data whatever the editor does.)
+TEST (HostedLv2, DescriptionLetsTheUserResizeTheEditor)
+{
+    const juce::File bundle (KESTREL_LV2_BUNDLE);
+    const auto ui = bundle.getChildFile ("ui.ttl").loadFileAsString();
+    const auto objectsOf = [&ui] (const char* predicate)
+    { return ui.fromFirstOccurrenceOf (predicate, false, false).upToFirstOccurrenceOf (";", false, false); };
+
+    ASSERT_TRUE (ui.contains ("lv2:optionalFeature")) << ui;
+    EXPECT_TRUE (objectsOf ("lv2:optionalFeature").contains ("ui:resize")) << ui;
+    EXPECT_FALSE (objectsOf ("lv2:optionalFeature").contains ("noUserResize")) << ui;
+    EXPECT_FALSE (objectsOf ("lv2:requiredFeature").contains ("noUserResize")) << ui;
+}
+
 TEST (HostedLv2, InstantiatesByUriAndRunsAudioBlocks)
 {
     constexpr int blockSize = 256;

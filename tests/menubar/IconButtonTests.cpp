@@ -116,6 +116,21 @@ TEST (LabelButton, TextTooWideForThePillEndsSixPixelsBeforeTheRightEdge)
     EXPECT_TRUE (colourIs (brightestPixel (image, { 2, 3, 110, 24 }), ink, 40));
 }
 
+TEST (LabelButton, RepaintsOnlyWhenTheLabelChanges)
+{
+    IconButton button ("Preset");
+    button.setSize (120, 30);
+    button.setLabel ("Clean Sparkle");
+    button.setVisible (true);
+    const auto& repaints = countRepaints (button);
+
+    button.setLabel ("Clean Sparkle");
+    EXPECT_EQ (repaints.count, 0);
+
+    button.setLabel ("Clean Sparkle *");
+    EXPECT_EQ (repaints.count, 1);
+}
+
 // --- Icon mode: the hover disc -----------------------------------------------------------------------
 
 struct DiscCase

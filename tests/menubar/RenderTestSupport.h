@@ -42,6 +42,31 @@ inline void saveArtefact (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+// Counts the repaints asked of a component and of its children: the framework tells a component's cached
+// image of each one (only while the component is visible). The component owns it and then paints nothing.
+struct RepaintCount : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate ({}); }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++count;
+        return true;
+    }
+    void releaseResources() override {}
+
+    int count = 0;
+};
+
+inline const RepaintCount& countRepaints (juce::Component& component)
+{
+    auto* counter = new RepaintCount();
+    component.setCachedComponentImage (counter);
+    // Attaching it repaints once.
+    counter->count = 0;
+    return *counter;
+}
+
 // A colour drawn over another, as the renderer composes them (unpremultiplied result).
 inline juce::Colour over (juce::Colour top, juce::Colour bottom) { return bottom.overlaidWith (top); }
 

@@ -583,6 +583,20 @@ TEST_F (PreferencesFile, EachFileSetAsideKeepsANameOfItsOwn)
     EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=150"));
 }
 
+// More than the largest settings file read, whatever it holds.
+TEST_F (PreferencesFile, FileOverOneMebibyteIsSetAside)
+{
+    auto bytes = fixture ("stored-values.settings");
+    const std::string padding ((1 << 20) + 1 - bytes.getSize(), ' ');
+    bytes.append (padding.data(), padding.size());
+    writeSettings (bytes);
+
+    EXPECT_EQ (openAndStoreDefault ("75").guiScalePreset, MenuBar::GuiScalePreset::percent100);
+
+    EXPECT_EQ (contentsOf (setAsideFile()), bytes);
+    EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
+}
+
 TEST_F (PreferencesFile, FifoIsSetAsideWithoutBeingOpened)
 {
     ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());

@@ -446,6 +446,7 @@ TEST_F (PreferencesFile, FolderWhereTheFileShouldBeGivesDefaultsAndKeepsValuesIn
     EXPECT_EQ (preferences.getInitialisedUserSettings()->getValue ("defaultGuiScalePreset"), "125");
     EXPECT_TRUE (preferences.getInitialisedUserSettings()->getBoolValue ("guiScaleAutoSaveEnabled", false));
 }
+
 // --- Settings files from outside ----------------------------------------------------------------------
 
 struct SettingsFileCase
@@ -661,7 +662,7 @@ TEST_F (SettingsFileKeptInPlace, WhenEverySetAsideNameIsTaken)
     EXPECT_FALSE (setAsideFile (101).exists());
 }
 
-// Running as root, a link that leads back to itself is a file nobody can read.
+// A link that leads back to itself cannot be read even by root, who reads a file of mode 000.
 TEST_F (SettingsFileKeptInPlace, WhenItCannotBeRead)
 {
     ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());

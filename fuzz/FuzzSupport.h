@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 // Shared by the fuzz targets: one framework instance and one processor for the whole run, and the
@@ -18,6 +19,7 @@ namespace FuzzSupport
 {
 inline juce::ScopedJuceInitialiser_GUI* framework = nullptr;
 inline KestrelAudioProcessor* processor = nullptr;
+inline std::string home;
 
 [[noreturn]] inline void fail (const char* what)
 {
@@ -39,17 +41,27 @@ inline void shutDown()
     processor = nullptr;
     delete framework;
     framework = nullptr;
+
+    std::error_code error;
+    std::filesystem::remove_all (home, error);
 }
 
-// A home of its own, so preset files never reach the real user's folders.
+// A home of its own, so preset files never reach the real user's folders. The framework syncs every file
+// it writes to the disk, so the home is in memory where the system has a place for that.
 inline void useTemporaryHome()
 {
-    char pattern[] = "/tmp/kestrel-fuzz-home-XXXXXX";
+    char inMemory[] = "/dev/shm/kestrel-fuzz-home-XXXXXX";
+    char onDisk[] = "/tmp/kestrel-fuzz-home-XXXXXX";
+    const auto* folder = mkdtemp (inMemory);
 
-    if (const auto* home = mkdtemp (pattern))
+    if (folder == nullptr)
+        folder = mkdtemp (onDisk);
+
+    if (folder != nullptr)
     {
-        setenv ("HOME", home, 1);
-        setenv ("XDG_CONFIG_HOME", (std::string (home) + "/.config").c_str(), 1);
+        home = folder;
+        setenv ("HOME", folder, 1);
+        setenv ("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     }
 }
 

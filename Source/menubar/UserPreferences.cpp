@@ -1,9 +1,11 @@
 #include "UserPreferences.h"
 
+#include "../presets/NoReplaceMove.h"
 #include "../presets/PresetManager.h"
-#include "../presets/StateReader.h"
+#include "../presets/RegularFileReader.h"
+#include "SettingsFileReader.h"
 
-#include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -41,44 +43,69 @@ juce::String folderNameFor (const AppInfo& info)
 // Settings files hold a few short values.
 constexpr size_t maxFileBytes = 1 << 20;
 
-// Whether the framework can read the file without reaching its XML parser's faults: its binary formats
-// never reach the parser, and text does only once it is known to be safe for it.
-bool isSafeToRead (const juce::MemoryBlock& data)
+// Each file set aside keeps a name of its own; past this many the file stays where it is.
+constexpr int maxSetAsideNames = 100;
+
+juce::File setAsideName (const juce::File& file, int number)
 {
-    const auto* bytes = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
-
-    if (size >= 4 && (std::memcmp (bytes, "PROP", 4) == 0 || std::memcmp (bytes, "CPRP", 4) == 0))
-        return true;
-
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-    {
-        bytes += 3;
-        size -= 3;
-    }
-
-    return StateReader::isSafeXmlText (bytes, size);
+    const auto suffix = number > 1 ? ".unreadable-" + juce::String (number) : juce::String (".unreadable");
+    return file.getSiblingFile (file.getFileName() + suffix);
 }
 
-// The file can be edited by hand or damaged. One the framework could not read safely is moved aside, so
-// the defaults apply and the next save writes a good file in its place while the old bytes are kept.
-void setAsideUnsafeFile (const juce::File& file)
+// Whether anything has the name, a link that leads nowhere included.
+bool isNameTaken (const juce::File& file)
 {
-    if (! file.existsAsFile())
-        return;
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status (file.getFullPathName().toStdString(), error);
+    return status.type() != std::filesystem::file_type::not_found;
+}
 
-    juce::FileInputStream in (file);
+// Moves the file to the first set-aside name that is free, never over anything already there.
+bool setAside (const juce::File& file)
+{
+    for (int number = 1; number <= maxSetAsideNames; ++number)
+    {
+        const auto target = setAsideName (file, number);
 
-    if (! in.openedOk())
-        return;
+        if (moveFileWithoutReplacing (file, target))
+            return true;
 
-    juce::MemoryBlock data;
+        // Anything but a taken name (a read-only folder) fails the same way for every name.
+        if (! isNameTaken (target))
+            return false;
+    }
 
-    // One byte more than allowed tells a file that is too large from one that fits exactly.
-    if (in.readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) <= maxFileBytes && isSafeToRead (data))
-        return;
+    return false;
+}
 
-    file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
+// Whether the framework may open the settings file: nothing is there, or an empty file, or the one shape
+// the plug-in writes, or a folder (which the framework neither reads nor writes over). Anything else is
+// moved aside, so the defaults apply and the next save writes a good file while the old bytes are kept. A
+// file that cannot be read, or cannot be moved aside, is kept from the framework altogether: it would
+// read it, or write over it.
+bool makeSafeToOpen (const juce::File& file)
+{
+    const auto contents = readRegularFile (file.getFullPathName().toStdString(), maxFileBytes);
+
+    switch (contents.status)
+    {
+        case FileReadStatus::missing:
+            return true;
+        case FileReadStatus::failed:
+            return false;
+        case FileReadStatus::read:
+            if (contents.bytes.empty() || SettingsFileReader::readSettings (contents.bytes).has_value())
+                return true;
+            break;
+        case FileReadStatus::notRegular:
+            if (file.isDirectory())
+                return true;
+            break;
+        case FileReadStatus::tooLarge:
+            break;
+    }
+
+    return setAside (file);
 }
 } // namespace
 
@@ -90,8 +117,8 @@ void UserPreferences::initialiseAppProperties()
     options.folderName = folderNameFor (appInfo);
     options.osxLibrarySubFolder = "Application Support";
 
-    setAsideUnsafeFile (options.getDefaultFile());
-    appProperties.setStorageParameters (options);
+    if (makeSafeToOpen (options.getDefaultFile()))
+        appProperties.setStorageParameters (options);
 }
 
 juce::String UserPreferences::sanitizeGraphicsMode (const juce::String& mode) const
@@ -106,7 +133,8 @@ juce::String UserPreferences::sanitizeGuiScalePreset (const juce::String& preset
 
 juce::PropertiesFile* UserPreferences::getInitialisedUserSettings()
 {
-    if (! initialised)
+    // Without storage parameters the framework opens nothing: the file must not reach it.
+    if (! initialised || appProperties.getStorageParameters().applicationName.isEmpty())
         return nullptr;
 
     auto* settings = appProperties.getUserSettings();

@@ -7,7 +7,9 @@
 // The per-user settings file beside the user presets: the display size the editor opens with, the
 // "Make Default" switch of the settings menu and the image quality of the control panel. The owner copies
 // the product record in, calls initialiseAppProperties() and then sets initialised; until then the savers
-// do nothing and every read gives its default.
+// do nothing and every read gives its default. The file is checked when the options are made: one the
+// framework could not read safely is set aside, or, when it cannot be, kept from the framework, and then
+// too the savers do nothing and every read gives its default.
 class UserPreferences
 {
 public:

@@ -23,8 +23,8 @@ constexpr size_t maxFileBytes = 1 << 20;
 
 bool isAllowedCodePoint (juce::uint64 c) { return c >= 1 && c <= 0x10ffff && (c < 0xd800 || c > 0xdfff); }
 
-// The length of the UTF-8 sequence at the start of s, or 0 when it is cut short, overlong, a surrogate or
-// past U+10FFFF: the parser steps over a lead byte's continuation bytes without looking for the end.
+} // namespace
+
 size_t utf8SequenceLength (const unsigned char* s, size_t remaining)
 {
     const auto lead = s[0];
@@ -72,6 +72,8 @@ size_t utf8SequenceLength (const unsigned char* s, size_t remaining)
     return codePoint >= minimum && isAllowedCodePoint (codePoint) ? length : 0;
 }
 
+namespace
+{
 bool startsWith (const char* s, size_t remaining, const char* prefix)
 {
     const auto n = std::strlen (prefix);

@@ -15,6 +15,11 @@ namespace StateReader
 // document type, and few enough tags that nesting cannot exhaust the stack.
 bool isSafeXmlText (const char* text, size_t numBytes);
 
+// The length of the UTF-8 sequence at the start of s, or 0 when it is cut short, overlong, a surrogate or
+// past U+10FFFF: the framework's string code steps over a lead byte's continuation bytes without looking
+// for the end.
+size_t utf8SequenceLength (const unsigned char* s, size_t remaining);
+
 // The number a property's text holds: a decimal number (optional sign, digits with an optional fraction,
 // an optional exponent) with nothing but white space around it, read by the C library as in the "C"
 // locale. Empty for any other text and for a number beyond the range of a double.

@@ -1,11 +1,15 @@
 #include "CaseNames.h"
 #include "ScopedEnvironmentVariable.h"
 #include "menubar/MenuBar.h"
+#include "menubar/SettingsFileReader.h"
 #include "menubar/UserPreferences.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -91,6 +95,56 @@ protected:
         bar.setAppInfo ({});
         EXPECT_EQ (bar.getSavedDefaultGuiScalePreset(), bar.getCurrentGuiScalePreset());
         return bar.getCurrentGuiScalePreset();
+    }
+
+    struct Opening
+    {
+        MenuBar::GuiScalePreset guiScalePreset;
+        juce::String graphicsMode;
+        bool autoSaveEnabled;
+    };
+
+    // What an editor opens with, read by the menu bar's preferences and then by a second object as the
+    // editor's, which then stores a default display size: the save writes every value its copy holds.
+    static Opening openAndStoreDefault (const juce::String& preset)
+    {
+        Opening opening { openingGuiScalePreset(), "auto", false };
+        Preferences preferences;
+
+        if (auto* settings = preferences.getInitialisedUserSettings())
+        {
+            opening.graphicsMode =
+                preferences.sanitizeGraphicsMode (settings->getValue ("graphicsMode", "auto"));
+            opening.autoSaveEnabled = settings->getBoolValue ("guiScaleAutoSaveEnabled", false);
+        }
+
+        preferences.saveDefaultGuiScalePreset (preset);
+        return opening;
+    }
+
+    static juce::File setAsideFile (int number)
+    {
+        return number == 1
+                   ? setAsideFile()
+                   : settingsFile().getSiblingFile ("Kestrel.settings.unreadable-" + juce::String (number));
+    }
+
+    static juce::MemoryBlock contentsOf (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        EXPECT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+        return data;
+    }
+
+    // A settings file kept with the tests; the preferences fuzzer starts from the same files.
+    static juce::MemoryBlock fixture (const char* name)
+    {
+        return contentsOf (juce::File (KESTREL_SETTINGS_FILES_DIR).getChildFile (name));
+    }
+
+    static void writeSettings (const juce::MemoryBlock& data)
+    {
+        writeSettings (data.getData(), data.getSize());
     }
 };
 
@@ -328,7 +382,7 @@ TEST_P (DamagedPreferencesFile, GivesTheDefaultsAndTheNextSaveWritesAGoodFile)
     preferences.saveDefaultGuiScalePreset ("75");
     EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
 
-    // Text the framework's parser would choke on is kept aside as it was.
+    // Anything but the shape the plug-in writes is kept aside as it was.
     EXPECT_EQ (setAsideFile().existsAsFile(), c.setAside);
 
     if (c.setAside)
@@ -354,14 +408,14 @@ INSTANTIATE_TEST_SUITE_P (
         DamagedFileCase { "documentType", "<!DOCTYPE x [<!ENTITY a \"1\">]><PROPERTIES/>", true },
         DamagedFileCase { "cutShort",
                           "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"guiScaleAuto",
-                          false },
+                          true },
         DamagedFileCase { "otherDocument",
                           "<SETTINGS><VALUE name=\"guiScaleAutoSaveEnabled\" val=\"1\"/></SETTINGS>",
-                          false },
+                          true },
         DamagedFileCase { "empty", "", false }),
     caseName);
 
-TEST_F (PreferencesFile, FrameworkBinaryFileIsStillRead)
+TEST_F (PreferencesFile, FrameworkBinaryFileIsSetAsideWithItsBytes)
 {
     {
         juce::PropertiesFile::Options options;
@@ -372,8 +426,10 @@ TEST_F (PreferencesFile, FrameworkBinaryFileIsStillRead)
         ASSERT_TRUE (binary.save());
     }
 
-    EXPECT_EQ (openingGuiScalePreset(), MenuBar::GuiScalePreset::percent75);
-    EXPECT_FALSE (setAsideFile().exists());
+    const auto bytes = contentsOf (settingsFile());
+
+    EXPECT_EQ (openingGuiScalePreset(), MenuBar::GuiScalePreset::percent100);
+    EXPECT_EQ (contentsOf (setAsideFile()), bytes);
 }
 
 TEST_F (PreferencesFile, FolderWhereTheFileShouldBeGivesDefaultsAndKeepsValuesInMemory)
@@ -389,5 +445,233 @@ TEST_F (PreferencesFile, FolderWhereTheFileShouldBeGivesDefaultsAndKeepsValuesIn
     EXPECT_TRUE (settingsFile().isDirectory());
     EXPECT_EQ (preferences.getInitialisedUserSettings()->getValue ("defaultGuiScalePreset"), "125");
     EXPECT_TRUE (preferences.getInitialisedUserSettings()->getBoolValue ("guiScaleAutoSaveEnabled", false));
+}
+
+// --- Settings files from outside ----------------------------------------------------------------------
+
+struct SettingsFileCase
+{
+    const char* name;
+    const char* fixture;
+    MenuBar::GuiScalePreset guiScalePreset;
+    const char* graphicsMode;
+    bool autoSaveEnabled;
+    // After the save of 75 % as the default; empty when the file is set aside.
+    std::vector<const char*> savedValues;
+};
+
+class SettingsFileFromOutside : public PreferencesFile, public ::testing::WithParamInterface<SettingsFileCase>
+{
+};
+
+// The shape the plug-in writes is read and kept, with whatever else it holds; any other file is set aside
+// byte for byte, the defaults apply and the next save writes a good file in its place.
+TEST_P (SettingsFileFromOutside, OpensWithItsValuesOrIsSetAsideAndTheDefaultsApply)
+{
+    const auto& c = GetParam();
+    const auto bytes = fixture (c.fixture);
+    writeSettings (bytes);
+
+    const auto opening = openAndStoreDefault ("75");
+
+    EXPECT_EQ (opening.guiScalePreset, c.guiScalePreset);
+    EXPECT_EQ (opening.graphicsMode, c.graphicsMode);
+    EXPECT_EQ (opening.autoSaveEnabled, c.autoSaveEnabled);
+
+    if (c.savedValues.empty())
+    {
+        EXPECT_EQ (contentsOf (setAsideFile()), bytes);
+        EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
+    }
+    else
+    {
+        EXPECT_FALSE (setAsideFile().exists());
+        juce::StringArray saved;
+
+        for (const auto* value : c.savedValues)
+            saved.add (juce::String::fromUTF8 (value));
+
+        EXPECT_EQ (storedValues().joinIntoString ("\n"), saved.joinIntoString ("\n"));
+    }
+
+    // What the framework wrote is read back as it stands the next time.
+    EXPECT_TRUE (
+        SettingsFileReader::readSettings (settingsFile().loadFileAsString().toStdString()).has_value());
+}
+
+constexpr auto percent100 = MenuBar::GuiScalePreset::percent100;
+
+INSTANTIATE_TEST_SUITE_P (
+    Fixtures,
+    SettingsFileFromOutside,
+    ::testing::Values (
+        SettingsFileCase { "storedValues",
+                           "stored-values.settings",
+                           MenuBar::GuiScalePreset::percent125,
+                           "high",
+                           true,
+                           { "defaultGuiScalePreset=75", "guiScaleAutoSaveEnabled=1", "graphicsMode=high" } },
+        SettingsFileCase { "editedByHand",
+                           "edited-by-hand.settings",
+                           MenuBar::GuiScalePreset::percent150,
+                           "medium",
+                           true,
+                           { "defaultGuiScalePreset=75",
+                             "graphicsMode=Medium",
+                             "guiScaleAutoSaveEnabled=2",
+                             "rig=Tom & Ann's \"\xc3\x9c"
+                             "ber\" amp" } },
+        // The framework writes the value back as text when it loads: a crash on opening.
+        SettingsFileCase { "valueWithElements",
+                           "value-with-elements.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        // The framework parses each value again when it saves: an endless loop, a stack overflow and a
+        // read past the end of the text.
+        SettingsFileCase { "instructionInValue",
+                           "instruction-in-value.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        SettingsFileCase { "deeplyNestedValue",
+                           "deeply-nested-value.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        SettingsFileCase { "cutEntityInValue",
+                           "cut-entity-in-value.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        // The binary form, never checked: a value read past its end, a count that overflows.
+        SettingsFileCase { "binaryLoneLeadByte",
+                           "binary-lone-lead-byte.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        SettingsFileCase { "binaryCountBelowZero",
+                           "binary-count-below-zero.settings",
+                           percent100,
+                           "auto",
+                           false,
+                           {} },
+        // The compressed form: 16 KiB that expand to 16 MiB.
+        SettingsFileCase { "compressed", "compressed-expanding.settings", percent100, "auto", false, {} },
+        SettingsFileCase { "invalidUtf8", "invalid-utf8.settings", percent100, "auto", false, {} }),
+    caseName);
+
+TEST_F (PreferencesFile, EachFileSetAsideKeepsANameOfItsOwn)
+{
+    const char* fixtures[] = { "instruction-between-values.settings",
+                               "invalid-utf8.settings",
+                               "binary-lone-lead-byte.settings" };
+
+    for (const auto* name : fixtures)
+    {
+        writeSettings (fixture (name));
+        EXPECT_EQ (openAndStoreDefault ("150").guiScalePreset, MenuBar::GuiScalePreset::percent100) << name;
+    }
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (contentsOf (setAsideFile (i + 1)), fixture (fixtures[i])) << fixtures[i];
+
+    EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=150"));
+}
+
+// More than the largest settings file read, whatever it holds.
+TEST_F (PreferencesFile, FileOverOneMebibyteIsSetAside)
+{
+    auto bytes = fixture ("stored-values.settings");
+    const std::string padding ((1 << 20) + 1 - bytes.getSize(), ' ');
+    bytes.append (padding.data(), padding.size());
+    writeSettings (bytes);
+
+    EXPECT_EQ (openAndStoreDefault ("75").guiScalePreset, MenuBar::GuiScalePreset::percent100);
+
+    EXPECT_EQ (contentsOf (setAsideFile()), bytes);
+    EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
+}
+
+TEST_F (PreferencesFile, FifoIsSetAsideWithoutBeingOpened)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (mkfifo (settingsFile().getFullPathName().toRawUTF8(), 0600), 0);
+
+    EXPECT_EQ (openAndStoreDefault ("75").guiScalePreset, MenuBar::GuiScalePreset::percent100);
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (lstat (setAsideFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
+}
+
+// Moving aside with the framework's move failed on a folder of that name, and the file reached its parser.
+TEST_F (PreferencesFile, FolderInTheSetAsideNameIsKeptAndTheFileTakesTheNextName)
+{
+    const auto kept = setAsideFile().getChildFile ("kept.txt");
+    ASSERT_TRUE (kept.getParentDirectory().createDirectory());
+    ASSERT_TRUE (kept.replaceWithText ("mine"));
+    writeSettings (fixture ("instruction-between-values.settings"));
+
+    EXPECT_EQ (openAndStoreDefault ("75").guiScalePreset, MenuBar::GuiScalePreset::percent100);
+
+    EXPECT_EQ (contentsOf (setAsideFile (2)), fixture ("instruction-between-values.settings"));
+    EXPECT_EQ (kept.loadFileAsString(), "mine");
+    EXPECT_EQ (storedValues(), juce::StringArray ("defaultGuiScalePreset=75"));
+}
+
+// A file that cannot be read, or set aside, is neither read nor written over: the savers do nothing.
+class SettingsFileKeptInPlace : public PreferencesFile
+{
+protected:
+    static void expectDefaultsAndNoSettings()
+    {
+        EXPECT_EQ (openAndStoreDefault ("75").guiScalePreset, MenuBar::GuiScalePreset::percent100);
+
+        Preferences preferences;
+        EXPECT_EQ (preferences.getInitialisedUserSettings(), nullptr);
+        preferences.saveGuiScaleAutoSaveEnabled (true);
+    }
+};
+
+TEST_F (SettingsFileKeptInPlace, WhenEverySetAsideNameIsTaken)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+
+    for (int number = 1; number <= 100; ++number)
+        ASSERT_TRUE (setAsideFile (number).replaceWithText (juce::String (number)));
+
+    const auto bytes = fixture ("cut-entity-in-value.settings");
+    writeSettings (bytes);
+
+    expectDefaultsAndNoSettings();
+
+    EXPECT_EQ (contentsOf (settingsFile()), bytes);
+
+    for (int number = 1; number <= 100; ++number)
+        EXPECT_EQ (setAsideFile (number).loadFileAsString(), juce::String (number));
+
+    EXPECT_FALSE (setAsideFile (101).exists());
+}
+
+// A link that leads back to itself cannot be read even by root, who reads a file of mode 000.
+TEST_F (SettingsFileKeptInPlace, WhenItCannotBeRead)
+{
+    ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory());
+    ASSERT_EQ (symlink ("Kestrel.settings", settingsFile().getFullPathName().toRawUTF8()), 0);
+
+    expectDefaultsAndNoSettings();
+
+    EXPECT_TRUE (settingsFile().isSymbolicLink());
+    EXPECT_EQ (settingsFile().getNativeLinkedTarget(), "Kestrel.settings");
+    EXPECT_FALSE (setAsideFile().exists());
 }
 } // namespace

@@ -140,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
         p.findExistingUserPresetName (names[i].toUpperCase());
         require (p.loadUserPreset (names[i]), "a listed preset loads");
-        require (p.getCurrentPresetName() == names[i], "the loaded preset is current");
+        // A file named ".xml" is the preset without a name, which the current preset shows as "Presets".
+        require (p.getCurrentPresetName() == (names[i].isEmpty() ? "Presets" : names[i]),
+                 "the loaded preset is current");
         checkInvariants (p);
     }
 
@@ -156,8 +158,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto after = p.getUserPresetNames();
 
+    // A link to the replaced file is left pointing at nothing, and so is no longer listed.
+    const auto pointsAtNothing = [] (const juce::String& name)
+    {
+        const auto path = folder + "/" + name.toStdString() + ".xml";
+        struct stat info
+        {
+        };
+        return lstat (path.c_str(), &info) == 0 && stat (path.c_str(), &info) != 0;
+    };
+
     for (const auto& name : names)
-        require (name == named || after.contains (name), "a save removes only the preset it named");
+        require (name == named || after.contains (name) || pointsAtNothing (name),
+                 "a save removes only the preset it named");
 
     require (after.size() <= names.size() + 1, "a save adds at most one preset");
     return 0;

@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 juce::File getApplicationSupportDirectory()
@@ -201,6 +202,16 @@ juce::File makeTemporaryFile (const juce::File& folder)
                                 + ".tmp");
 }
 
+// The framework's deletion reads a link's target as UTF-8 first, and the target can be any bytes.
+bool removeEntry (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.deleteFile();
+#else
+    return unlink (file.getFullPathName().toRawUTF8()) == 0;
+#endif
+}
+
 // Where the file system ignores letter case, the saved file and the one it replaces can be one.
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
@@ -247,9 +258,15 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     }
 
     if (replaced != juce::File() && replaced != target && ! isSameFile (replaced, target))
-        replaced.deleteFile();
+        removeEntry (replaced);
 
     return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name) const
+{
+    const auto file = getListedPresetFile (name);
+    return file != juce::File() && removeEntry (file);
 }
 
 juce::StringArray PresetManager::getUserPresetNames() const { return listPresetNames (getPresetDirectory()); }

@@ -53,6 +53,9 @@ public:
     // be shown or handled safely.
     juce::StringArray getUserPresetNames() const;
 
+    // Removes the listed preset's own file (a link, not what it points to).
+    bool deletePreset (const juce::String& name) const;
+
     // Moves the listed preset's own file; never replaces a preset, not even one that another instance
     // saves while the rename runs.
     bool renamePreset (const juce::String& oldName, const juce::String& newName);

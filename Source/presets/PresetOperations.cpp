@@ -106,10 +106,9 @@ bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.getListedPresetFile (name);
     const bool isCurrent = isCurrentUserPreset (*this, name);
 
-    if (file == juce::File() || ! file.deleteFile())
+    if (! presetManager.deletePreset (name))
         return false;
 
     if (isCurrent)

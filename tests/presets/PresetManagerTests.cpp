@@ -425,3 +425,19 @@ TEST_F (PresetFolderEntries, ListingHoldsOnlyRegularFilesWhoseNamesAreText)
     EXPECT_EQ (processor.presetManager.getListedPresetFile ("Linked"),
                presetFolder().getChildFile ("Linked.xml"));
 }
+
+TEST_F (PresetFolderEntries, DeletingALinkRemovesOnlyTheLinkWhateverItsTargetIsNamed)
+{
+    // The target's name is not text, and so is not listed itself.
+    const auto target = "A\x80" + std::string (100, 'b') + ".xml";
+    writeFile (target);
+    makeLink (pathOf (target), "Linked.xml");
+    ASSERT_EQ (processor.getUserPresetNames(), juce::StringArray ("Linked"));
+
+    EXPECT_TRUE (processor.deleteUserPreset ("Linked"));
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    struct stat info
+    {
+    };
+    EXPECT_EQ (stat (pathOf (target).c_str(), &info), 0) << "the file it pointed to stays";
+}

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets for host state blobs, preset files and the settings file with AddressSanitizer,
-# UndefinedBehaviorSanitizer and libFuzzer (plug-in and framework alike) and runs each for a while. A crash,
-# a sanitizer report or a broken invariant fails. FUZZ_SECONDS sets the time per target (default 60),
-# FUZZ_MAX_LEN the largest input in bytes (default 8192; long runs by hand use 1048576, the largest preset
-# or settings file read).
+# Builds the fuzz targets for host state blobs, preset files, the Presets folder and the settings file with
+# AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer (plug-in and framework alike) and runs each for
+# a while. A crash, a sanitizer report or a broken invariant fails. FUZZ_SECONDS sets the time per target
+# (default 60), FUZZ_MAX_LEN the largest input in bytes (default 8192; long runs by hand use 1048576, the
+# largest preset or settings file read).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -17,7 +17,8 @@ cmake -S "$repo_root" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
     -DKESTREL_SANITIZER_BUILD=ON -DKESTREL_BUILD_FUZZERS=ON >/dev/null
-build_without_warnings "$build_dir" KestrelStateFuzzer KestrelPresetFuzzer KestrelPreferencesFuzzer
+build_without_warnings "$build_dir" KestrelStateFuzzer KestrelPresetFuzzer KestrelFolderFuzzer \
+    KestrelPreferencesFuzzer
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
@@ -46,8 +47,8 @@ report() {
 }
 
 # Each target fuzzes single-threaded, so with two cores or more they run side by side: each for the whole
-# time, in half the wall time.
-targets=(State Preset Preferences)
+# time, all of them in the wall time of one.
+targets=(State Preset Folder Preferences)
 echo "Fuzzing ${targets[*]} for ${seconds}s each"
 if [ "$jobs" -ge 2 ]; then
     pids=()

@@ -120,9 +120,14 @@ private:
                    void (MenuBar::*handleResult) (int));
 
     void saveUserPresetAndReport (const juce::String& name);
+    void saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName);
     void renameUserPresetAndReport (const juce::String& oldName, const juce::String& newName);
-    void renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName);
-    void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> overwrite);
+    void renameUserPresetReplacing (const juce::String& oldName,
+                                    const juce::String& newName,
+                                    const juce::String& replacedName);
+    juce::String movePresetAside (const juce::String& presetName, const juce::String& newName);
+    void showRenameFailure (const juce::String& oldName, const juce::String& newName);
+    void showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> overwrite);
     juce::AlertWindow* showMessage (const juce::String& title, const juce::String& message);
     juce::AlertWindow*
         createDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);

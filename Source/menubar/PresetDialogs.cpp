@@ -19,7 +19,7 @@ juce::String typedName (juce::AlertWindow& dialog)
 juce::String
     renameMessage (const juce::String& oldName, const juce::String& outcome, const juce::String& newName)
 {
-    return "Preset " + quoted (oldName) + " " + outcome + " " + quoted (newName) + ".";
+    return "Preset " + quoted (oldName.trim()) + " " + outcome + " " + quoted (newName) + ".";
 }
 } // namespace
 
@@ -70,13 +70,26 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
     if (presettableProcessor == nullptr)
         return;
 
-    if (! userPresetExists (name))
+    const auto existing = presettableProcessor->findExistingUserPresetName (name);
+
+    if (existing.isEmpty())
     {
         saveUserPresetAndReport (name);
         return;
     }
 
-    showOverwritePrompt (name, [name] (MenuBar& bar) { bar.saveUserPresetAndReport (name); });
+    showOverwritePrompt (existing,
+                         [name, existing] (MenuBar& bar) { bar.saveUserPresetReplacing (name, existing); });
+}
+
+// The save replaces the preset the user agreed to lose. Should another one have come in its way while the
+// prompt was open, the user is asked again.
+void MenuBar::saveUserPresetReplacing (const juce::String& name, const juce::String& replacedName)
+{
+    if (presettableProcessor->findExistingUserPresetName (name) == replacedName)
+        saveUserPresetAndReport (name);
+    else
+        saveUserPresetWithOverwritePrompt (name);
 }
 
 void MenuBar::saveUserPresetAndReport (const juce::String& name)
@@ -100,18 +113,12 @@ bool MenuBar::userPresetExists (const juce::String& name) const
            && presettableProcessor->findExistingUserPresetName (name).isNotEmpty();
 }
 
-void MenuBar::showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> overwrite)
+// Names exactly the preset that goes, which may differ from the typed name (another letter case, or a
+// name stored in the same file): the folder may hold more than one preset that differs only in case.
+void MenuBar::showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> overwrite)
 {
-    // Names the preset that goes: the typed name when the two differ only in letter case, else the preset
-    // stored where the typed name would be.
-    auto shownName = name;
-    const auto existing = presettableProcessor->findExistingUserPresetName (name);
-
-    if (existing.isNotEmpty() && ! existing.equalsIgnoreCase (name.trim()))
-        shownName = existing;
-
     auto* dialog = createQuestion ("Overwrite Preset?",
-                                   "A preset named " + quoted (shownName)
+                                   "A preset named " + quoted (existingName)
                                        + " already exists.\nDo you want to overwrite it?",
                                    "Overwrite");
 
@@ -132,15 +139,18 @@ void MenuBar::showRenamePresetDialog (const juce::String& presetName)
 
     auto* dialog = createQuestion ("Rename Preset", "Enter a new name:", "Rename", presetName);
 
+    // The preset is renamed by its listed name, which is its own file's; white space at either end counts
+    // only when comparing it with the new name.
     openDialog (dialog,
-                [dialog, oldName = presetName.trim()] (MenuBar& bar, int result)
+                [dialog, presetName] (MenuBar& bar, int result)
                 {
+                    const auto oldName = presetName.trim();
                     const auto newName = typedName (*dialog);
 
                     // A change of letter case alone is not made.
                     if (result == 1 && oldName.isNotEmpty() && newName.isNotEmpty()
                         && ! oldName.equalsIgnoreCase (newName))
-                        bar.renamePresetWithOverwritePrompt (oldName, newName);
+                        bar.renamePresetWithOverwritePrompt (presetName, newName);
                 });
 }
 
@@ -161,8 +171,9 @@ void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, cons
         return;
     }
 
-    showOverwritePrompt (
-        newName, [oldName, newName] (MenuBar& bar) { bar.renameUserPresetReplacing (oldName, newName); });
+    showOverwritePrompt (existing,
+                         [oldName, newName, existing] (MenuBar& bar)
+                         { bar.renameUserPresetReplacing (oldName, newName, existing); });
 }
 
 void MenuBar::renameUserPresetAndReport (const juce::String& oldName, const juce::String& newName)
@@ -174,67 +185,68 @@ void MenuBar::renameUserPresetAndReport (const juce::String& oldName, const juce
     }
     else
     {
-        showFailureMessage ("Preset Not Renamed",
-                            renameMessage (oldName, "could not be renamed to", newName));
+        showRenameFailure (oldName, newName);
     }
 }
 
-// The presets in the way are moved aside first and removed only once the rename has worked; if anything
-// fails, they are put back under their names.
-void MenuBar::renameUserPresetReplacing (const juce::String& oldName, const juce::String& newName)
+void MenuBar::showRenameFailure (const juce::String& oldName, const juce::String& newName)
+{
+    showFailureMessage ("Preset Not Renamed", renameMessage (oldName, "could not be renamed to", newName));
+}
+
+// The preset the user agreed to lose is moved aside first and removed only once the rename has worked; if
+// the rename fails, it is put back under its name. No other preset is touched: should another one have come
+// in the way while the prompt was open, the user is asked again.
+void MenuBar::renameUserPresetReplacing (const juce::String& oldName,
+                                         const juce::String& newName,
+                                         const juce::String& replacedName)
 {
     auto& processor = *presettableProcessor;
-    juce::StringArray movedNames, backupNames;
 
-    const auto putBackAndReport = [&]
+    if (processor.findExistingUserPresetName (newName) != replacedName)
     {
-        for (int i = backupNames.size(); --i >= 0;)
-            processor.renameUserPreset (backupNames[i], movedNames[i]);
+        renamePresetWithOverwritePrompt (oldName, newName);
+        return;
+    }
 
-        showFailureMessage ("Preset Not Renamed",
-                            renameMessage (oldName, "could not be renamed to", newName));
-    };
+    const auto backup = movePresetAside (replacedName, newName);
 
-    const auto freeBackupName = [&]
+    if (backup.isEmpty())
     {
-        auto backup = newName + "__backup";
-
-        for (int number = 1; processor.findExistingUserPresetName (backup).isNotEmpty(); ++number)
-            backup = newName + "__backup" + juce::String (number);
-
-        return backup;
-    };
-
-    // One at a time: names that differ only in letter case may stand for more than one file.
-    const auto listed = processor.getUserPresetNames().size();
-
-    for (auto existing = processor.findExistingUserPresetName (newName);
-         existing.isNotEmpty() && existing != oldName && movedNames.size() < listed;
-         existing = processor.findExistingUserPresetName (newName))
-    {
-        const auto backup = freeBackupName();
-
-        if (! processor.renameUserPreset (existing, backup))
-        {
-            putBackAndReport();
-            return;
-        }
-
-        movedNames.add (existing);
-        backupNames.add (backup);
+        showRenameFailure (oldName, newName);
+        return;
     }
 
     if (! processor.renameUserPreset (oldName, newName))
     {
-        putBackAndReport();
+        processor.renameUserPreset (backup, replacedName);
+        showRenameFailure (oldName, newName);
         return;
     }
 
-    for (const auto& backup : backupNames)
-        processor.deleteUserPreset (backup);
-
+    processor.deleteUserPreset (backup);
     refreshPresetButtonText();
     showSuccessMessage ("Success", renameMessage (oldName, "was renamed to", newName));
+}
+
+// Renames the preset to a free name made from the new one ("__backup" and a number after it), and gives
+// the name the moved preset is then listed under; empty when it could not be moved. A new name too long for
+// that (file names are at most 255 bytes on every common file system) gets a short backup name instead.
+juce::String MenuBar::movePresetAside (const juce::String& presetName, const juce::String& newName)
+{
+    auto& processor = *presettableProcessor;
+    const juce::String suffix ("__backup");
+    // The file name's extension and the longest number the backup can take.
+    constexpr size_t longestFileName = 255, room = sizeof ("__backup.xml") - 1 + 10;
+
+    const auto stem = newName.getNumBytesAsUTF8() + room <= longestFileName ? newName + suffix : suffix;
+    auto backup = stem;
+
+    for (int number = 1; processor.findExistingUserPresetName (backup).isNotEmpty(); ++number)
+        backup = stem + juce::String (number);
+
+    return processor.renameUserPreset (presetName, backup) ? processor.findExistingUserPresetName (backup)
+                                                           : juce::String();
 }
 
 // --- Deleting --------------------------------------------------------------------------------------------

@@ -1,13 +1,67 @@
 #include "MenuBar.h"
 
+#include <optional>
+
 namespace
 {
-// Item ids count from each list's first name, in the order the menu was built from.
+// Item ids count from each list's first name, in the order the menu was built from. The first user presets
+// take their ids from three fixed ranges; each preset past the ranges' size takes three ids of its own
+// above them all, so no two items share an id however many presets there are.
 constexpr int factoryPresetIds = 1000;
 constexpr int loadIds = 2000;
 constexpr int renameIds = 5000;
 constexpr int deleteIds = 8000;
 constexpr int lastDeleteId = 910000;
+constexpr int presetsInRanges = renameIds - loadIds;
+constexpr int laterPresetIds = 1000000;
+
+enum class UserPresetAction
+{
+    load,
+    rename,
+    remove
+};
+
+constexpr UserPresetAction userPresetActions[] { UserPresetAction::load,
+                                                 UserPresetAction::rename,
+                                                 UserPresetAction::remove };
+
+int userPresetItemId (int index, UserPresetAction action)
+{
+    if (index < presetsInRanges)
+        return (action == UserPresetAction::load     ? loadIds
+                : action == UserPresetAction::rename ? renameIds
+                                                     : deleteIds)
+               + index;
+
+    return laterPresetIds + 3 * (index - presetsInRanges) + (int) action;
+}
+
+struct UserPresetItem
+{
+    int index;
+    UserPresetAction action;
+};
+
+std::optional<UserPresetItem> findUserPresetItem (int itemId)
+{
+    if (itemId >= laterPresetIds)
+    {
+        const auto offset = itemId - laterPresetIds;
+        return UserPresetItem { presetsInRanges + offset / 3, userPresetActions[offset % 3] };
+    }
+
+    if (itemId < loadIds || itemId > lastDeleteId)
+        return std::nullopt;
+
+    if (itemId < renameIds)
+        return UserPresetItem { itemId - loadIds, UserPresetAction::load };
+
+    if (itemId < deleteIds)
+        return UserPresetItem { itemId - renameIds, UserPresetAction::rename };
+
+    return UserPresetItem { itemId - deleteIds, UserPresetAction::remove };
+}
 } // namespace
 
 void MenuBar::showPresetMenu()
@@ -51,9 +105,9 @@ juce::PopupMenu MenuBar::createPresetMenu() const
     {
         juce::PopupMenu actions;
         actions.setLookAndFeel (menuLookAndFeel.get());
-        actions.addItem (loadIds + i, "Load");
-        actions.addItem (renameIds + i, "Rename");
-        actions.addItem (deleteIds + i, "Delete");
+        actions.addItem (userPresetItemId (i, UserPresetAction::load), "Load");
+        actions.addItem (userPresetItemId (i, UserPresetAction::rename), "Rename");
+        actions.addItem (userPresetItemId (i, UserPresetAction::remove), "Delete");
         menu.addSubMenu (userNames[i], actions);
     }
 
@@ -81,27 +135,29 @@ void MenuBar::handlePresetMenuResult (int itemId)
         return;
     }
 
-    if (itemId < loadIds || itemId > lastDeleteId)
+    const auto item = findUserPresetItem (itemId);
+
+    if (! item.has_value())
         return;
 
     const auto names = presettableProcessor->getUserPresetNames();
-    const auto base = itemId < renameIds ? loadIds : itemId < deleteIds ? renameIds : deleteIds;
-    const auto index = itemId - base;
 
-    if (! juce::isPositiveAndBelow (index, names.size()))
+    if (! juce::isPositiveAndBelow (item->index, names.size()))
         return;
 
-    if (base == loadIds)
+    const auto& name = names[item->index];
+
+    if (item->action == UserPresetAction::load)
     {
-        if (presettableProcessor->loadUserPreset (names[index]))
+        if (presettableProcessor->loadUserPreset (name))
             refreshPresetButtonText();
     }
-    else if (base == renameIds)
+    else if (item->action == UserPresetAction::rename)
     {
-        showRenamePresetDialog (names[index]);
+        showRenamePresetDialog (name);
     }
     else
     {
-        confirmDeletePreset (names[index]);
+        confirmDeletePreset (name);
     }
 }

@@ -29,28 +29,36 @@ public:
     // digits, spaces, '_' and '-', or "Preset" when none is left. The file may or may not exist.
     juce::File getPresetFile (const juce::String& name) const;
 
-    // The listed preset that saving under the name, or renaming to it, would meet: the name itself when
-    // the folder lists it, else the preset in the file the name maps to ("A/B" meets "AB"), else one whose
-    // name or file name differs from the name's only in letter case; empty when the name makes a new
-    // file and a new name. Names that differ only in case stand for one preset, as they do where the file
-    // system ignores case.
+    // The listed preset's own file: the regular file (or link to one) "<name>.xml" in the folder, or no
+    // file when the folder holds no preset of exactly that name. Loading, deleting and renaming act on this
+    // file only, so a preset whose file has gone is never mapped onto another one by the naming rule.
+    juce::File getListedPresetFile (const juce::String& name) const;
+
+    // The listed preset that saving under the name, or renaming to it, would meet: the one stored in the
+    // file the name stands for ("A/B" meets "AB"), else the first listed one whose name, or else whose file
+    // name, differs from the name's only in letter case; empty when the name makes a new file and a new
+    // name. Names that differ only in case stand for one preset where the file system ignores case.
     juce::String findExistingPresetName (const juce::String& name) const;
 
     // Writes the whole file beside the old one first and only then moves it into place, so a save that
     // fails (a full disk, a folder that cannot be made) leaves an older preset of that name as it was.
-    // Once the new file is in place, the presets whose names differ from it only in letter case go: the
-    // saved one is the only preset of that name.
+    // Once the new file is in place, the one preset findExistingPresetName named goes when it is another
+    // file (the same name in another letter case): the saved one takes its place, and no other preset is
+    // touched.
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
+
+    // The names of the listed presets, sorted ignoring case (names equal but for case in a fixed order).
+    // Only regular files, or links to one, directly in the folder whose names end in ".xml" and are valid
+    // UTF-8 are listed: a FIFO or device cannot be read without blocking, and a name of other bytes cannot
+    // be shown or handled safely.
     juce::StringArray getUserPresetNames() const;
 
-    // Never replaces a preset, not even one that another instance saves while the rename runs.
+    // Removes the listed preset's own file (a link, not what it points to).
+    bool deletePreset (const juce::String& name) const;
+
+    // Moves the listed preset's own file; never replaces a preset, not even one that another instance
+    // saves while the rename runs.
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
     AppInfo appInfo;
-
-private:
-    juce::Array<juce::File> findPresetFiles() const;
-    // The other listed files for the preset of this name and file: names or file names that differ from
-    // theirs only in letter case.
-    juce::Array<juce::File> findLetterCaseTwins (const juce::String& name, const juce::File& file) const;
 };

@@ -82,9 +82,9 @@ bool isCurrentUserPreset (const KestrelAudioProcessor& processor, const juce::St
 
 bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.getPresetFile (name);
+    const auto file = presetManager.getListedPresetFile (name);
 
-    if (! file.existsAsFile())
+    if (file == juce::File())
         return false;
 
     const auto parsed = StateReader::parseXmlFile (file);
@@ -106,10 +106,9 @@ bool KestrelAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool KestrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.getPresetFile (name);
     const bool isCurrent = isCurrentUserPreset (*this, name);
 
-    if (! file.existsAsFile() || ! file.deleteFile())
+    if (! presetManager.deletePreset (name))
         return false;
 
     if (isCurrent)

@@ -23,9 +23,9 @@ public:
     virtual bool performUndo() = 0;
     virtual bool performRedo() = 0;
 
-    // The listed user preset whose file saving under the name, or renaming to it, would meet: the name
-    // itself when it is listed, else the one its file name maps to ("A/B" meets "AB"), else one whose name
-    // differs only in letter case; empty for a name that makes a new preset. Lets a dialog ask before
-    // replacing and name what it replaces.
+    // The listed user preset that saving under the name, or renaming to it, would replace: the name
+    // itself when it is listed, else the one its file name maps to ("A/B" meets "AB"), else the first one
+    // whose name differs only in letter case; empty for a name that makes a new preset. Lets a dialog ask
+    // before replacing and name exactly what it replaces; a save replaces that preset and no other.
     virtual juce::String findExistingUserPresetName (const juce::String& name) const = 0;
 };

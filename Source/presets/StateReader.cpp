@@ -1,5 +1,7 @@
 #include "StateReader.h"
 
+#include "RegularFileReader.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -317,7 +319,7 @@ std::optional<double> parseNumber (const juce::String& text)
     return value;
 }
 
-bool isSafeXmlText (const char* text, size_t numBytes)
+bool isValidUtf8 (const char* text, size_t numBytes)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*> (text);
 
@@ -330,6 +332,14 @@ bool isSafeXmlText (const char* text, size_t numBytes)
 
         i += length;
     }
+
+    return true;
+}
+
+bool isSafeXmlText (const char* text, size_t numBytes)
+{
+    if (! isValidUtf8 (text, numBytes))
+        return false;
 
     auto i = skipXmlWhiteSpace (text, numBytes, 0);
 
@@ -420,19 +430,13 @@ juce::ValueTree parseStateBlob (const void* data, int sizeInBytes)
 
 juce::ValueTree parseXmlFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
+    const auto contents = readRegularFile (file.getFullPathName().toStdString(), maxFileBytes);
 
-    if (! in.openedOk())
+    if (contents.status != FileReadStatus::read)
         return {};
 
-    juce::MemoryBlock data;
-
-    // One byte more than allowed tells a file that is too large from one that fits exactly.
-    if (in.readIntoMemoryBlock (data, (ssize_t) maxFileBytes + 1) > maxFileBytes)
-        return {};
-
-    const auto* text = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
+    const auto* text = contents.bytes.data();
+    auto size = contents.bytes.size();
 
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
     {

@@ -10,6 +10,10 @@
 // values no parameter can hold are dropped. What cannot be read safely is refused as a whole.
 namespace StateReader
 {
+// Whether the bytes are well-formed UTF-8 with no zero byte: no sequence cut short or overlong, no
+// surrogate, nothing past U+10FFFF.
+bool isValidUtf8 (const char* text, size_t numBytes);
+
 // Whether the parser can read the text without faults: well-formed UTF-8, every '&' one of the five
 // named entities or a complete numeric one, no processing instruction but a leading declaration, no
 // document type, and few enough tags that nesting cannot exhaust the stack.
@@ -37,7 +41,8 @@ juce::ValueTree parseXmlText (const char* text, size_t numBytes);
 // number, the text and a zero byte. A length past the end of the data is cut to the data.
 juce::ValueTree parseStateBlob (const void* data, int sizeInBytes);
 
-// The tree in an XML file (an optional UTF-8 byte-order mark is skipped). Files far larger than any
+// The tree in an XML file (an optional UTF-8 byte-order mark is skipped). Only a regular file (or a link
+// to one) is read, so a FIFO or a device never blocks or floods the reader; files far larger than any
 // preset are refused unread.
 juce::ValueTree parseXmlFile (const juce::File& file);
 } // namespace StateReader

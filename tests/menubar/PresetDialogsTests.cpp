@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <limits>
+#include <map>
+#include <set>
 
 // Dialogs are windows of their own: these run under a display.
 namespace
@@ -263,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P (
     SaveOverwrite,
     ::testing::Values (OverwriteCase { "sameName", "Lead", "Lead", "Lead", "Lead" },
                        // The file system tells the two apart; the user was told the old one goes.
-                       OverwriteCase { "otherLetterCase", "MyPreset", "myPreset", "myPreset", "myPreset" },
+                       OverwriteCase { "otherLetterCase", "MyPreset", "myPreset", "MyPreset", "myPreset" },
                        // Both names are stored in one file.
                        OverwriteCase { "sameFile", "AB", "A/B", "AB", "AB" },
                        OverwriteCase { "sameFileOtherLetterCase", "AB", "a/b", "AB", "ab" }),
@@ -305,6 +307,135 @@ protected:
         return dialog;
     }
 };
+
+// Presets made by hand or copied from another machine, beside each other: names equal but for letter case,
+// and a name whose file name is another preset's.
+struct ReplacementCase
+{
+    const char* name;
+    std::vector<const char*> presets; // each holds its own tight value: 1, 2, 3...
+    const char* renamed; // the preset renamed, or null for a save of the current values
+    const char* typed;
+    const char* prompted;
+    const char* replaced; // the one preset that goes, or null when the save writes over it in place
+    const char* written; // the file that then holds the saved or renamed preset
+};
+
+class ReplacingSaveAndRename : public RenameDialog, public ::testing::WithParamInterface<ReplacementCase>
+{
+protected:
+    void SetUp() override
+    {
+        RenameDialog::SetUp();
+        ASSERT_TRUE (presetFolder().createDirectory());
+        float tight = 1.0f;
+
+        for (const auto* name : GetParam().presets)
+            ASSERT_TRUE (presetFolder()
+                             .getChildFile (juce::String (name) + ".xml")
+                             .replaceWithText ("<PARAMETERS><PARAM id=\"tight\" value=\""
+                                               + juce::String (tight++) + "\"/></PARAMETERS>"));
+
+        setPlainValue (processor, "tight", -3.0f);
+    }
+
+    // Opens the save or rename dialog, types the name and answers the prompt that must follow.
+    void answerPrompt (const char* button)
+    {
+        const auto& c = GetParam();
+        auto* dialog = c.renamed != nullptr ? renameDialogFor (c.renamed, c.typed) : saveDialogWith (c.typed);
+        ASSERT_NE (dialog, nullptr);
+        press (*dialog, c.renamed != nullptr ? "Rename" : "Save");
+        expectOverwritePrompt (c.prompted);
+        press (*waitForDialog(), button);
+    }
+};
+
+TEST_P (ReplacingSaveAndRename, OverwriteReplacesOnlyThePresetThePromptNamed)
+{
+    const auto& c = GetParam();
+    auto expected = folderContents (presetFolder());
+    const auto renamedBytes =
+        c.renamed != nullptr ? expected[std::string (c.renamed) + ".xml"] : std::string();
+
+    answerPrompt ("Overwrite");
+
+    auto* message = waitForDialog();
+    ASSERT_NE (message, nullptr);
+    EXPECT_EQ (titleOf (*message), "Success");
+    press (*message, "OK");
+
+    if (c.replaced != nullptr)
+        expected.erase (std::string (c.replaced) + ".xml");
+
+    const auto written = std::string (c.written) + ".xml";
+
+    if (c.renamed != nullptr)
+    {
+        expected.erase (std::string (c.renamed) + ".xml");
+        expected[written] = renamedBytes;
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ (storedTight (c.written), -3.0f);
+        expected[written] = folderContents (presetFolder())[written];
+    }
+
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+}
+
+TEST_P (ReplacingSaveAndRename, CancelLeavesEveryFileAsItWas)
+{
+    const auto expected = folderContents (presetFolder());
+
+    answerPrompt ("Cancel");
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr);
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Folders,
+    ReplacingSaveAndRename,
+    ::testing::Values (
+        ReplacementCase { "saveOverItself", { "Lead", "lead" }, nullptr, "Lead", "Lead", nullptr, "Lead" },
+        ReplacementCase { "saveInCapitals", { "Lead", "lead" }, nullptr, "LEAD", "Lead", "Lead", "LEAD" },
+        ReplacementCase { "saveInCapitalsOverTheSecond",
+                          { "LEAD", "lead" },
+                          nullptr,
+                          "Lead",
+                          "LEAD",
+                          "LEAD",
+                          "Lead" },
+        ReplacementCase { "saveLookAlike",
+                          { "Rock+Metal", "RockMetal" },
+                          nullptr,
+                          "rock+metal",
+                          "Rock+Metal",
+                          "Rock+Metal",
+                          "rockmetal" },
+        ReplacementCase { "renameOntoOne",
+                          { "Lead", "lead", "Other" },
+                          "Other",
+                          "Lead",
+                          "Lead",
+                          "Lead",
+                          "Lead" },
+        ReplacementCase { "renameInCapitals",
+                          { "Lead", "lead", "Other" },
+                          "Other",
+                          "LEAD",
+                          "Lead",
+                          "Lead",
+                          "LEAD" },
+        ReplacementCase { "renameLookAlike",
+                          { "Rock+Metal", "RockMetal", "Other" },
+                          "Other",
+                          "rock+metal",
+                          "Rock+Metal",
+                          "Rock+Metal",
+                          "rockmetal" }),
+    caseName);
 
 TEST_F (RenameDialog, AsksForTheNewNameWithRenameAndCancel)
 {
@@ -387,7 +518,7 @@ TEST_P (RenameOverwrite, ReplacesTheOtherPresetThroughABackupThatIsThenRemoved)
     auto* dialog = renameDialogFor ("A", c.typed);
     ASSERT_NE (dialog, nullptr);
     press (*dialog, "Rename");
-    expectOverwritePrompt (c.typed);
+    expectOverwritePrompt (c.existing);
     press (*waitForDialog(), "Overwrite");
 
     expectSuccess (juce::String ("Preset \"A\" was renamed to \"") + c.typed + "\".");
@@ -453,6 +584,77 @@ TEST_F (RenameDialog, OverwritingRenameThatCannotMoveTheOtherPresetAsideTouchesN
     EXPECT_FLOAT_EQ (storedTight ("B"), 7.0f);
 }
 
+TEST_F (RenameDialog, OverwritingRenameOntoTheLongestNameWorks)
+{
+    // 251 bytes and ".xml": the longest file name the file system takes.
+    const auto longest = juce::String::repeatedString ("L", 251);
+    savePreset ("A", 2.0f);
+    savePreset (longest, 7.0f);
+
+    auto* dialog = renameDialogFor ("A", longest);
+    ASSERT_NE (dialog, nullptr);
+    press (*dialog, "Rename");
+    expectOverwritePrompt (longest);
+    press (*waitForDialog(), "Overwrite");
+
+    expectSuccess ("Preset \"A\" was renamed to \"" + longest + "\".");
+    EXPECT_EQ (files(), juce::StringArray (longest));
+    EXPECT_FLOAT_EQ (storedTight (longest), 2.0f);
+}
+
+// A listed preset whose file goes while its dialog is open, beside the file its name would map to.
+struct VanishedCase
+{
+    const char* name;
+    bool renamed; // else deleted
+    const char* button;
+    const char* failureTitle;
+    const char* failureMessage;
+};
+
+class VanishedPreset : public RenameDialog, public ::testing::WithParamInterface<VanishedCase>
+{
+};
+
+TEST_P (VanishedPreset, FailsAndLeavesTheOtherFile)
+{
+    const auto& c = GetParam();
+    savePreset ("RockMetal", 7.0f);
+    ASSERT_TRUE (presetFolder().getChildFile ("Rock+Metal.xml").replaceWithText ("<PARAMETERS/>"));
+
+    if (c.renamed)
+    {
+        ASSERT_NE (renameDialogFor ("Rock+Metal", "Moved"), nullptr);
+    }
+    else
+    {
+        bar().handlePresetMenuResult (8000 + files().indexOf ("Rock+Metal"));
+        ASSERT_NE (waitForDialog(), nullptr);
+    }
+
+    ASSERT_TRUE (presetFolder().getChildFile ("Rock+Metal.xml").deleteFile());
+    const auto before = folderContents (presetFolder());
+    press (*waitForDialog(), c.button);
+
+    expectFailure (c.failureTitle, c.failureMessage);
+    EXPECT_EQ (folderContents (presetFolder()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Operations,
+    VanishedPreset,
+    ::testing::Values (VanishedCase { "rename",
+                                      true,
+                                      "Rename",
+                                      "Preset Not Renamed",
+                                      "Preset \"Rock+Metal\" could not be renamed to \"Moved\"." },
+                       VanishedCase { "delete",
+                                      false,
+                                      "Delete",
+                                      "Preset Not Deleted",
+                                      "Preset \"Rock+Metal\" could not be deleted." }),
+    caseName);
+
 // --- Deleting ---------------------------------------------------------------------------------------------
 
 class DeleteConfirmation : public PresetDialogs
@@ -509,6 +711,73 @@ TEST_F (DeleteConfirmation, DeleteThatFailsSaysSo)
     press (*dialog, "Delete");
 
     expectFailure ("Preset Not Deleted", "Preset \"Lead\" could not be deleted.");
+}
+
+// --- The preset menu with very many presets -------------------------------------------------------------
+
+TEST_F (PresetDialogs, FirstAndLastItemsOfEachSubMenuActOnTheirPresetWhateverTheCount)
+{
+    ASSERT_TRUE (presetFolder().createDirectory());
+    constexpr int count = 10001;
+
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE (presetFolder()
+                         .getChildFile ("P" + juce::String (i).paddedLeft ('0', 5) + ".xml")
+                         .replaceWithText ("<PARAMETERS><PARAM id=\"tight\" value=\"" + juce::String (i % 10)
+                                           + "\"/></PARAMETERS>"));
+
+    // Each item's id by its sub-menu's name and its text, from the menu as it opens now; no id may stand
+    // for two items.
+    const auto itemIds = [this]
+    {
+        std::map<std::string, int> ids;
+        std::set<int> distinct;
+        std::string subMenu;
+
+        for (const auto& line : describeMenu (bar().createPresetMenu()))
+        {
+            if (line.rfind ("sub ", 0) == 0)
+            {
+                subMenu = line.substr (4);
+            }
+            else if (line.rfind ("  ", 0) == 0)
+            {
+                const auto id = std::stoi (line.substr (2));
+                ids[subMenu + " " + line.substr (line.rfind (' ') + 1)] = id;
+                EXPECT_TRUE (distinct.insert (id).second) << "id " << id << " given twice";
+            }
+        }
+
+        EXPECT_EQ (distinct.size(), 3u * (size_t) files().size());
+        return ids;
+    };
+
+    for (const auto* name : { "P00000", "P10000" })
+    {
+        SCOPED_TRACE (name);
+        const auto ids = itemIds();
+
+        bar().handlePresetMenuResult (ids.at (std::string (name) + " Load"));
+        EXPECT_EQ (modalAfterCallbacks(), nullptr);
+        EXPECT_EQ (processor.getCurrentPresetName(), name);
+
+        bar().handlePresetMenuResult (ids.at (std::string (name) + " Rename"));
+        auto* dialog = waitForDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (titleOf (*dialog), "Rename Preset");
+        EXPECT_EQ (typedText (*dialog), name);
+        press (*dialog, "Cancel");
+
+        bar().handlePresetMenuResult (ids.at (std::string (name) + " Delete"));
+        dialog = waitForDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (messageOf (*dialog), "Are you sure you want to delete \"" + juce::String (name) + "\"?");
+        press (*dialog, "Delete");
+        expectSuccess ("Preset \"" + juce::String (name) + "\" has been deleted.");
+        EXPECT_FALSE (presetFolder().getChildFile (juce::String (name) + ".xml").exists());
+    }
+
+    EXPECT_EQ (files().size(), count - 2);
 }
 
 // --- The success message ----------------------------------------------------------------------------------

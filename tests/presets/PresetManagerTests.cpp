@@ -4,9 +4,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using PresetManagerTest = PresetFolderTest;
 
@@ -267,18 +271,46 @@ TEST_F (PresetManagerTest, NamesThatDifferOnlyInLetterCaseMeetTheListedPreset)
     }
 }
 
-TEST_F (PresetManagerTest, SavingANameInAnotherLetterCaseLeavesOnlyTheNewPreset)
+TEST_F (PresetManagerTest, SavingANameInAnotherLetterCaseReplacesOnlyThePresetItMeets)
 {
     auto state = processor.parameterState.copyState();
     ASSERT_TRUE (processor.presetManager.savePreset ("MyPreset", state));
     ASSERT_TRUE (presetFolder().getChildFile ("MYPRESET.xml").replaceWithText ("<PARAMETERS/>"));
     ASSERT_TRUE (processor.presetManager.savePreset ("Other", state));
+    auto expected = folderContents (presetFolder());
 
+    // The first of the names equal but for letter case, in the listing's order.
+    ASSERT_EQ (processor.presetManager.findExistingPresetName ("myPreset"), "MYPRESET");
     state.getChildWithProperty ("id", "tight").setProperty ("value", -7.0, nullptr);
     ASSERT_TRUE (processor.presetManager.savePreset ("myPreset", state));
 
-    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray ("myPreset", "Other"));
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(),
+               juce::StringArray ("MyPreset", "myPreset", "Other"));
     EXPECT_TRUE (presetFolder().getChildFile ("myPreset.xml").loadFileAsString().contains ("value=\"-7.0\""));
+    expected.erase ("MYPRESET.xml");
+    expected["myPreset.xml"] = presetFolder().getChildFile ("myPreset.xml").loadFileAsString().toStdString();
+    EXPECT_EQ (folderContents (presetFolder()), expected) << "the other presets keep their bytes";
+}
+
+TEST_F (PresetManagerTest, NamesWhoseFileFitsTheFileSystemAreSavedOverwrittenAndRenamed)
+{
+    // 251 bytes and ".xml": the longest file name the file system takes.
+    const auto longest = juce::String::repeatedString ("L", 251);
+    const auto alsoLong = juce::String::repeatedString ("M", 251);
+    auto state = processor.parameterState.copyState();
+
+    ASSERT_TRUE (processor.presetManager.savePreset (longest, state));
+    state.getChildWithProperty ("id", "tight").setProperty ("value", -7.0, nullptr);
+    ASSERT_TRUE (processor.presetManager.savePreset (longest, state)) << "overwritten";
+    ASSERT_TRUE (processor.presetManager.renamePreset (longest, alsoLong));
+    ASSERT_TRUE (processor.presetManager.renamePreset (alsoLong, "Short"));
+    ASSERT_TRUE (processor.presetManager.renamePreset ("Short", longest));
+
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(), juce::StringArray (longest));
+    EXPECT_TRUE (
+        presetFolder().getChildFile (longest + ".xml").loadFileAsString().contains ("value=\"-7.0\""));
+    EXPECT_EQ (presetFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F (PresetManagerTest, TwoInstancesRenamingToOneNameNeverLoseAPreset)
@@ -316,4 +348,96 @@ TEST_F (PresetManagerTest, TwoInstancesRenamingToOneNameNeverLoseAPreset)
         EXPECT_EQ ((renamedA ? b : a).loadFileAsString(), renamedA ? "B" : "A") << "round " << round;
         c.deleteFile();
     }
+}
+
+// Entries made with the C library, as another program or machine leaves them: names are bytes, and not
+// every entry is a file.
+class PresetFolderEntries : public PresetManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PresetManagerTest::SetUp();
+        ASSERT_TRUE (presetFolder().createDirectory());
+    }
+
+    // By name bytes: the framework's own removal walks the folder with the iterator that breaks on them.
+    void TearDown() override
+    {
+        const auto folder = presetFolder().getFullPathName().toStdString();
+
+        if (auto* directory = opendir (folder.c_str()))
+        {
+            while (const auto* entry = readdir (directory))
+                if (std::string (entry->d_name) != "." && std::string (entry->d_name) != ".."
+                    && unlink (pathOf (entry->d_name).c_str()) != 0)
+                    rmdir (pathOf (entry->d_name).c_str());
+
+            closedir (directory);
+        }
+
+        PresetManagerTest::TearDown();
+    }
+
+    std::string pathOf (const std::string& name) const
+    {
+        return presetFolder().getFullPathName().toStdString() + "/" + name;
+    }
+
+    void writeFile (const std::string& name, const std::string& text = "<PARAMETERS/>")
+    {
+        const auto fd = open (pathOf (name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE (fd, 0) << name;
+        ASSERT_EQ (write (fd, text.data(), text.size()), (ssize_t) text.size());
+        close (fd);
+    }
+
+    void makeLink (const std::string& target, const std::string& name)
+    {
+        ASSERT_EQ (symlink (target.c_str(), pathOf (name).c_str()), 0) << name;
+    }
+};
+
+TEST_F (PresetFolderEntries, ListingHoldsOnlyRegularFilesWhoseNamesAreText)
+{
+    writeFile ("Lead.xml");
+    writeFile ("Caf\xc3\xa9.xml");
+    // Not UTF-8: 0x80 (the euro sign in Windows-1252) before more bytes, and a Latin-1 e acute.
+    writeFile ("A\x80" + std::string (100, 'b') + ".xml");
+    writeFile ("Caf\xe9.xml");
+    ASSERT_EQ (mkfifo (pathOf ("Pipe.xml").c_str(), 0600), 0);
+    makeLink ("/dev/zero", "Zero.xml");
+    makeLink ("/dev/null", "Null.xml");
+    makeLink (pathOf ("Loop.xml"), "Loop.xml");
+    makeLink (pathOf ("Nothing"), "Gone.xml");
+    makeLink (pathOf ("Lead.xml"), "Linked.xml");
+    ASSERT_EQ (mkdir (pathOf ("Sub.xml").c_str(), 0700), 0);
+
+    EXPECT_EQ (processor.presetManager.getUserPresetNames(),
+               juce::StringArray (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")), "Lead", "Linked"));
+
+    for (const auto* name : { "Pipe", "Zero", "Null", "Loop", "Gone", "Sub" })
+    {
+        EXPECT_EQ (processor.presetManager.getListedPresetFile (name), juce::File()) << name;
+        EXPECT_EQ (processor.presetManager.findExistingPresetName (name), "") << name;
+    }
+
+    EXPECT_EQ (processor.presetManager.getListedPresetFile ("Linked"),
+               presetFolder().getChildFile ("Linked.xml"));
+}
+
+TEST_F (PresetFolderEntries, DeletingALinkRemovesOnlyTheLinkWhateverItsTargetIsNamed)
+{
+    // The target's name is not text, and so is not listed itself.
+    const auto target = "A\x80" + std::string (100, 'b') + ".xml";
+    writeFile (target);
+    makeLink (pathOf (target), "Linked.xml");
+    ASSERT_EQ (processor.getUserPresetNames(), juce::StringArray ("Linked"));
+
+    EXPECT_TRUE (processor.deleteUserPreset ("Linked"));
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    struct stat info
+    {
+    };
+    EXPECT_EQ (stat (pathOf (target).c_str(), &info), 0) << "the file it pointed to stays";
 }

@@ -1,7 +1,13 @@
 #include "PresetTestSupport.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using UserPresets = PresetFolderTest;
 
@@ -123,6 +129,96 @@ TEST_F (ListedUserPresets, RenameMovesExactlyTheListedFileAndNeverOntoTheMappedO
         ASSERT_TRUE (processor.loadUserPreset (pair.mapped));
         ASSERT_TRUE (processor.renameUserPreset (pair.listed, "Again"));
         EXPECT_EQ (processor.getCurrentPresetDisplayName(), pair.mapped);
+    }
+}
+
+TEST_F (ListedUserPresets, OperationsOnAPresetWhoseFileHasGoneFailAndTouchNothing)
+{
+    struct Operation
+    {
+        const char* name;
+        std::function<bool (KestrelAudioProcessor&, const juce::String&)> act;
+    };
+
+    const std::vector<Operation> operations {
+        { "load",
+          [] (KestrelAudioProcessor& p, const juce::String& name) { return p.loadUserPreset (name); } },
+        { "delete",
+          [] (KestrelAudioProcessor& p, const juce::String& name) { return p.deleteUserPreset (name); } },
+        { "rename",
+          [] (KestrelAudioProcessor& p, const juce::String& name)
+          { return p.renameUserPreset (name, "Moved"); } },
+    };
+
+    for (const auto& pair : lookAlikes())
+    {
+        for (const auto& operation : operations)
+        {
+            SCOPED_TRACE (pair.listed + " " + operation.name);
+            writeBoth (pair);
+            ASSERT_TRUE (processor.getUserPresetNames().contains (pair.listed));
+
+            // Removed by another instance or a sync tool while the menu or a dialog is open.
+            ASSERT_TRUE (fileOf (pair.listed).deleteFile());
+            const auto files = folderContents (presetFolder());
+            const auto before = takeSnapshot (processor);
+
+            EXPECT_FALSE (operation.act (processor, pair.listed));
+            EXPECT_EQ (folderContents (presetFolder()), files);
+            EXPECT_EQ (takeSnapshot (processor), before);
+        }
+    }
+}
+
+TEST_F (UserPresets, SpecialFilesNamedLikePresetsFailToLoadWithoutBlocking)
+{
+    const auto path = [this] (const char* name)
+    { return presetFolder().getChildFile (name).getFullPathName(); };
+    ASSERT_TRUE (presetFolder().createDirectory());
+    ASSERT_EQ (mkfifo (path ("Pipe.xml").toRawUTF8(), 0600), 0);
+    ASSERT_EQ (symlink ("/dev/zero", path ("Zero.xml").toRawUTF8()), 0);
+    ASSERT_EQ (symlink ("/dev/null", path ("Null.xml").toRawUTF8()), 0);
+    processor.applyFactoryPreset ("Chugs");
+    recordEdit (processor, "air", 5.0f);
+    const auto before = takeSnapshot (processor);
+
+    for (const auto* name : { "Pipe", "Zero", "Null" })
+    {
+        SCOPED_TRACE (name);
+
+        // Should the load block on the FIFO, a writer opening it after a while lets it go on, and the test
+        // fails instead of hanging.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false, blocked = false;
+
+        std::thread watchdog (
+            [&]
+            {
+                std::unique_lock lock (mutex);
+
+                if (done.wait_for (lock, std::chrono::seconds (10), [&] { return finished; }))
+                    return;
+
+                blocked = true;
+
+                if (const auto fd = open (path ("Pipe.xml").toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                    close (fd);
+            });
+
+        const bool loaded = processor.loadUserPreset (name);
+
+        {
+            const std::lock_guard lock (mutex);
+            finished = true;
+        }
+
+        done.notify_one();
+        watchdog.join();
+
+        EXPECT_FALSE (blocked);
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (takeSnapshot (processor), before);
     }
 }
 
@@ -338,7 +434,7 @@ TEST_F (UserPresets, DeletingTheCurrentPresetsFileResetsTheCurrentPreset)
     ASSERT_TRUE (processor.deleteUserPreset ("Other"));
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "My Preset *");
 
-    ASSERT_TRUE (processor.deleteUserPreset ("  My Preset "));
+    ASSERT_TRUE (processor.deleteUserPreset ("My Preset"));
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
     EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
@@ -402,7 +498,7 @@ TEST_F (UserPresets, RenamingTheCurrentPresetFollowsItAndClearsTheModifiedMark)
     ASSERT_TRUE (processor.renameUserPreset ("Other", "Else"));
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "My Preset");
 
-    ASSERT_TRUE (processor.renameUserPreset (" My Preset", "Renamed"));
+    ASSERT_TRUE (processor.renameUserPreset ("My Preset", "Renamed"));
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Renamed");
     EXPECT_TRUE (processor.isCurrentPresetUser());
 

@@ -100,6 +100,21 @@ inline void recordEdit (KestrelAudioProcessor& processor, const juce::String& id
     processor.endUndoTransaction();
 }
 
+// Every file in the folder by name, with its bytes: what an operation on presets changed, and what not.
+inline std::map<std::string, std::string> folderContents (const juce::File& folder)
+{
+    std::map<std::string, std::string> contents;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        contents[file.getFileName().toStdString()] = bytes.toString().toStdString();
+    }
+
+    return contents;
+}
+
 // Each test starts without any user preset: the test process's home is its own, but tests share it
 // when the executable runs them all at once.
 class PresetFolderTest : public ::testing::Test

@@ -7,14 +7,14 @@ namespace
 const juce::Colour buttonFill { 0xff181e24 };
 const juce::Colour buttonOutline { 0xff384452 };
 
-struct PillCase
+struct DialogPillCase
 {
     const char* name;
     bool highlighted, down, enabled;
     juce::Colour fill;
 };
 
-class DialogButtonPill : public ::testing::TestWithParam<PillCase>
+class DialogButtonPill : public ::testing::TestWithParam<DialogPillCase>
 {
 };
 
@@ -41,10 +41,10 @@ TEST_P (DialogButtonPill, FillFollowsHoverAndPressOnlyAndIgnoresTheButtonColour)
 INSTANTIATE_TEST_SUITE_P (
     States,
     DialogButtonPill,
-    ::testing::Values (PillCase { "normal", false, false, true, buttonFill },
-                       PillCase { "hovered", true, false, true, juce::Colour (0xff30363b) },
-                       PillCase { "pressed", true, true, true, juce::Colour (0xff3b4045) },
-                       PillCase { "disabled", false, false, false, buttonFill }),
+    ::testing::Values (DialogPillCase { "normal", false, false, true, buttonFill },
+                       DialogPillCase { "hovered", true, false, true, juce::Colour (0xff30363b) },
+                       DialogPillCase { "pressed", true, true, true, juce::Colour (0xff3b4045) },
+                       DialogPillCase { "disabled", false, false, false, buttonFill }),
     caseName);
 
 TEST (DialogFonts, ButtonTitleAndMessage)

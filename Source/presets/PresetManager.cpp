@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "NoReplaceMove.h"
+#include "RegularFileReader.h"
 #include "StateReader.h"
 
 #include <algorithm>
@@ -50,20 +51,6 @@ juce::File PresetManager::getPresetDirectory() const { return getBaseDirectory()
 namespace
 {
 constexpr const char* presetExtension = ".xml";
-
-// Stats through links, so a link to a regular file counts as one.
-bool isRegularFile (const juce::File& file)
-{
-#if JUCE_WINDOWS
-    return file.existsAsFile();
-#else
-    struct stat info
-    {
-    };
-
-    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
-#endif
-}
 
 // Each name is checked as bytes before it becomes a string: the framework's directory iterator sizes a
 // name by decoding it and then copies all its bytes, which writes past the end of a name that is not
@@ -127,7 +114,7 @@ juce::File PresetManager::getListedPresetFile (const juce::String& name) const
 
     const auto file = juce::File (getPresetDirectory().getFullPathName() + juce::File::getSeparatorString()
                                   + name + presetExtension);
-    return isRegularFile (file) ? file : juce::File();
+    return isRegularFile (file.getFullPathName().toStdString()) ? file : juce::File();
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const

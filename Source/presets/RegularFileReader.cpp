@@ -11,6 +11,11 @@
 #endif
 
 #if JUCE_WINDOWS
+bool isRegularFile (const std::string& path)
+{
+    return juce::File (juce::String::fromUTF8 (path.c_str(), (int) path.size())).existsAsFile();
+}
+
 FileContents readRegularFile (const std::string& path, size_t maxBytes)
 {
     const auto file = juce::File (juce::String::fromUTF8 (path.c_str(), (int) path.size()));
@@ -56,6 +61,15 @@ struct Descriptor
     int fd = -1;
 };
 } // namespace
+
+bool isRegularFile (const std::string& path)
+{
+    struct stat info
+    {
+    };
+
+    return stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode);
+}
 
 FileContents readRegularFile (const std::string& path, size_t maxBytes)
 {

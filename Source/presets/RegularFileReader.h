@@ -21,6 +21,9 @@ struct FileContents
     std::string bytes; // the whole file when it was read, else empty
 };
 
+// Whether the path names a regular file, or a link to one.
+bool isRegularFile (const std::string& path);
+
 // Reads the file at the path (its bytes as the file system has them) when it is a regular file of at
 // most maxBytes.
 FileContents readRegularFile (const std::string& path, size_t maxBytes);

@@ -63,7 +63,10 @@ public:
     bool canRedo() const override;
     bool performUndo() override;
     bool performRedo() override;
-    juce::String findExistingUserPresetName (const juce::String& name) const override;
+    std::optional<juce::String> findExistingUserPresetName (const juce::String& name) const override;
+    bool renameUserPresetReplacing (const juce::String& oldName,
+                                    const juce::String& newName,
+                                    const juce::String& replacedName) override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 

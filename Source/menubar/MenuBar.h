@@ -125,7 +125,6 @@ private:
     void renameUserPresetReplacing (const juce::String& oldName,
                                     const juce::String& newName,
                                     const juce::String& replacedName);
-    juce::String movePresetAside (const juce::String& presetName, const juce::String& newName);
     void showRenameFailure (const juce::String& oldName, const juce::String& newName);
     void showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> overwrite);
     juce::AlertWindow* showMessage (const juce::String& title, const juce::String& message);

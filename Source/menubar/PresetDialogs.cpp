@@ -72,14 +72,15 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
 
     const auto existing = presettableProcessor->findExistingUserPresetName (name);
 
-    if (existing.isEmpty())
+    if (! existing.has_value())
     {
         saveUserPresetAndReport (name);
         return;
     }
 
-    showOverwritePrompt (existing,
-                         [name, existing] (MenuBar& bar) { bar.saveUserPresetReplacing (name, existing); });
+    showOverwritePrompt (*existing,
+                         [name, replaced = *existing] (MenuBar& bar)
+                         { bar.saveUserPresetReplacing (name, replaced); });
 }
 
 // The save replaces the preset the user agreed to lose. Should another one have come in its way while the
@@ -110,7 +111,7 @@ void MenuBar::saveUserPresetAndReport (const juce::String& name)
 bool MenuBar::userPresetExists (const juce::String& name) const
 {
     return presettableProcessor != nullptr
-           && presettableProcessor->findExistingUserPresetName (name).isNotEmpty();
+           && presettableProcessor->findExistingUserPresetName (name).has_value();
 }
 
 // Names exactly the preset that goes, which may differ from the typed name (another letter case, or a
@@ -165,15 +166,15 @@ void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, cons
     if (existing == oldName)
         return;
 
-    if (existing.isEmpty())
+    if (! existing.has_value())
     {
         renameUserPresetAndReport (oldName, newName);
         return;
     }
 
-    showOverwritePrompt (existing,
-                         [oldName, newName, existing] (MenuBar& bar)
-                         { bar.renameUserPresetReplacing (oldName, newName, existing); });
+    showOverwritePrompt (*existing,
+                         [oldName, newName, replaced = *existing] (MenuBar& bar)
+                         { bar.renameUserPresetReplacing (oldName, newName, replaced); });
 }
 
 void MenuBar::renameUserPresetAndReport (const juce::String& oldName, const juce::String& newName)
@@ -194,59 +195,26 @@ void MenuBar::showRenameFailure (const juce::String& oldName, const juce::String
     showFailureMessage ("Preset Not Renamed", renameMessage (oldName, "could not be renamed to", newName));
 }
 
-// The preset the user agreed to lose is moved aside first and removed only once the rename has worked; if
-// the rename fails, it is put back under its name. No other preset is touched: should another one have come
-// in the way while the prompt was open, the user is asked again.
+// Should another preset have come in the way while the prompt was open, the user is asked again.
 void MenuBar::renameUserPresetReplacing (const juce::String& oldName,
                                          const juce::String& newName,
                                          const juce::String& replacedName)
 {
-    auto& processor = *presettableProcessor;
-
-    if (processor.findExistingUserPresetName (newName) != replacedName)
+    if (presettableProcessor->findExistingUserPresetName (newName) != replacedName)
     {
         renamePresetWithOverwritePrompt (oldName, newName);
         return;
     }
 
-    const auto backup = movePresetAside (replacedName, newName);
-
-    if (backup.isEmpty())
+    if (presettableProcessor->renameUserPresetReplacing (oldName, newName, replacedName))
+    {
+        refreshPresetButtonText();
+        showSuccessMessage ("Success", renameMessage (oldName, "was renamed to", newName));
+    }
+    else
     {
         showRenameFailure (oldName, newName);
-        return;
     }
-
-    if (! processor.renameUserPreset (oldName, newName))
-    {
-        processor.renameUserPreset (backup, replacedName);
-        showRenameFailure (oldName, newName);
-        return;
-    }
-
-    processor.deleteUserPreset (backup);
-    refreshPresetButtonText();
-    showSuccessMessage ("Success", renameMessage (oldName, "was renamed to", newName));
-}
-
-// Renames the preset to a free name made from the new one ("__backup" and a number after it), and gives
-// the name the moved preset is then listed under; empty when it could not be moved. A new name too long for
-// that (file names are at most 255 bytes on every common file system) gets a short backup name instead.
-juce::String MenuBar::movePresetAside (const juce::String& presetName, const juce::String& newName)
-{
-    auto& processor = *presettableProcessor;
-    const juce::String suffix ("__backup");
-    // The file name's extension and the longest number the backup can take.
-    constexpr size_t longestFileName = 255, room = sizeof ("__backup.xml") - 1 + 10;
-
-    const auto stem = newName.getNumBytesAsUTF8() + room <= longestFileName ? newName + suffix : suffix;
-    auto backup = stem;
-
-    for (int number = 1; processor.findExistingUserPresetName (backup).isNotEmpty(); ++number)
-        backup = stem + juce::String (number);
-
-    return processor.renameUserPreset (presetName, backup) ? processor.findExistingUserPresetName (backup)
-                                                           : juce::String();
 }
 
 // --- Deleting --------------------------------------------------------------------------------------------

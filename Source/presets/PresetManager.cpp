@@ -11,7 +11,6 @@
 
 #if ! JUCE_WINDOWS
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -52,42 +51,48 @@ namespace
 {
 constexpr const char* presetExtension = ".xml";
 
-// Each name is checked as bytes before it becomes a string: the framework's directory iterator sizes a
-// name by decoding it and then copies all its bytes, which writes past the end of a name that is not
-// UTF-8.
+#if ! JUCE_WINDOWS
+using Directory = std::unique_ptr<DIR, int (*) (DIR*)>;
+
+Directory openDirectory (const std::string& path) { return Directory (opendir (path.c_str()), closedir); }
+
+// Whether an entry of the folder is a listed preset, judged by its name's bytes before the name becomes a
+// string: the framework's directory iterator sizes a name by decoding it and then copies all its bytes,
+// which writes past the end of a name that is not UTF-8.
+bool isListedEntry (const std::string& folderPath, std::string_view fileName)
+{
+    const std::string_view extension (presetExtension);
+
+    return fileName.size() > extension.size()
+           && fileName.substr (fileName.size() - extension.size()) == extension
+           && StateReader::isValidUtf8 (fileName.data(), fileName.size())
+           && isRegularFile (folderPath + std::string (fileName));
+}
+#endif
+
 juce::StringArray listPresetNames (const juce::File& folder)
 {
     juce::StringArray names;
 
 #if JUCE_WINDOWS
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-        names.add (file.getFileNameWithoutExtension());
+        if (file.getFileNameWithoutExtension().isNotEmpty())
+            names.add (file.getFileNameWithoutExtension());
 #else
-    const std::unique_ptr<DIR, int (*) (DIR*)> directory (opendir (folder.getFullPathName().toRawUTF8()),
-                                                          closedir);
+    const auto folderPath = folder.getFullPathName().toStdString() + "/";
+    const auto directory = openDirectory (folderPath);
 
     if (directory == nullptr)
         return {};
 
-    const std::string_view extension (presetExtension);
+    const auto extensionLength = std::string_view (presetExtension).size();
 
     while (const auto* entry = readdir (directory.get()))
     {
         const std::string_view fileName (entry->d_name);
 
-        if (fileName.size() < extension.size()
-            || fileName.substr (fileName.size() - extension.size()) != extension
-            || ! StateReader::isValidUtf8 (fileName.data(), fileName.size()))
-            continue;
-
-        struct stat info
-        {
-        };
-
-        if (fstatat (dirfd (directory.get()), entry->d_name, &info, 0) != 0 || ! S_ISREG (info.st_mode))
-            continue;
-
-        names.add (juce::String::fromUTF8 (fileName.data(), (int) (fileName.size() - extension.size())));
+        if (isListedEntry (folderPath, fileName))
+            names.add (juce::String::fromUTF8 (fileName.data(), (int) (fileName.size() - extensionLength)));
     }
 #endif
 
@@ -107,14 +112,28 @@ juce::StringArray listPresetNames (const juce::File& folder)
 
 juce::File PresetManager::getListedPresetFile (const juce::String& name) const
 {
-    // A separator makes a path, not a name in the folder. The path is joined by hand: the framework reads
-    // a leading '~' in a child's name as the home folder.
-    if (name.containsChar ('/') || name.containsChar (juce::File::getSeparatorChar()))
+    // The path is joined by hand: the framework reads a leading '~' in a child's name as the home folder.
+    const auto folder = getPresetDirectory().getFullPathName();
+    const auto file = juce::File (folder + juce::File::getSeparatorString() + name + presetExtension);
+
+#if JUCE_WINDOWS
+    return getUserPresetNames().contains (name) ? file : juce::File();
+#else
+    // Asked of the folder's own names, not of a path: where the file system ignores letter case or Unicode
+    // normalisation, a path also finds a preset listed under another spelling.
+    const auto folderPath = folder.toStdString() + "/";
+    const auto fileName = (name + presetExtension).toStdString();
+    const auto directory = openDirectory (folderPath);
+
+    if (directory == nullptr)
         return {};
 
-    const auto file = juce::File (getPresetDirectory().getFullPathName() + juce::File::getSeparatorString()
-                                  + name + presetExtension);
-    return isRegularFile (file.getFullPathName().toStdString()) ? file : juce::File();
+    while (const auto* entry = readdir (directory.get()))
+        if (fileName == entry->d_name)
+            return isListedEntry (folderPath, fileName) ? file : juce::File();
+
+    return {};
+#endif
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
@@ -131,7 +150,7 @@ juce::File PresetManager::getPresetFile (const juce::String& name) const
     return getPresetDirectory().getChildFile (safeName + presetExtension);
 }
 
-juce::String PresetManager::findExistingPresetName (const juce::String& name) const
+std::optional<juce::String> PresetManager::findExistingPresetName (const juce::String& name) const
 {
     const auto fileName = getPresetFile (name).getFileName();
     const auto trimmed = name.trim();
@@ -149,7 +168,7 @@ juce::String PresetManager::findExistingPresetName (const juce::String& name) co
         if ((listed + presetExtension).equalsIgnoreCase (fileName))
             return listed;
 
-    return {};
+    return std::nullopt;
 }
 
 namespace
@@ -235,7 +254,8 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     xml->writeTo (text, {});
 
     const auto target = getPresetFile (name);
-    const auto replaced = getListedPresetFile (findExistingPresetName (name));
+    const auto met = findExistingPresetName (name);
+    const auto replaced = met.has_value() ? getListedPresetFile (*met) : juce::File();
     const auto temporary = makeTemporaryFile (folder);
 
     if (! writeWholeFile (temporary, text.getMemoryBlock()) || ! moveIntoPlace (temporary, target))
@@ -267,4 +287,49 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
 
     // No check for an existing target beforehand: the move itself refuses one, at the moment it moves.
     return moveFileWithoutReplacing (oldFile, getPresetFile (newName));
+}
+
+// A new name made from the one the preset is renamed to ("__backup" and a number after it), which meets
+// no listed preset. A name too long for that (file names are at most 255 bytes on every common file
+// system) gets a short one instead.
+juce::String PresetManager::findFreeBackupName (const juce::String& newName) const
+{
+    const juce::String suffix ("__backup");
+    // The file name's extension and the longest number the backup can take.
+    constexpr size_t longestFileName = 255, room = sizeof ("__backup.xml") - 1 + 10;
+
+    const auto stem = newName.getNumBytesAsUTF8() + room <= longestFileName ? newName + suffix : suffix;
+    auto backup = stem;
+
+    for (int number = 1; findExistingPresetName (backup).has_value(); ++number)
+        backup = stem + juce::String (number);
+
+    return backup;
+}
+
+bool PresetManager::renamePresetReplacing (const juce::String& oldName,
+                                           const juce::String& newName,
+                                           const juce::String& replacedName)
+{
+    if (oldName == replacedName || findExistingPresetName (newName) != replacedName)
+        return false;
+
+    // Once the replaced preset has moved aside, its name is no longer listed: every path is fixed now.
+    const auto oldFile = getListedPresetFile (oldName);
+    const auto replacedFile = getListedPresetFile (replacedName);
+    const auto target = getPresetFile (newName);
+    const auto backup = getPresetFile (findFreeBackupName (newName));
+
+    if (oldFile == juce::File() || replacedFile == juce::File()
+        || ! moveFileWithoutReplacing (replacedFile, backup))
+        return false;
+
+    if (! moveFileWithoutReplacing (oldFile, target))
+    {
+        moveFileWithoutReplacing (backup, replacedFile);
+        return false;
+    }
+
+    removeEntry (backup);
+    return true;
 }

@@ -6,7 +6,7 @@ juce::StringArray KestrelAudioProcessor::getUserPresetNames() const
     return presetManager.getUserPresetNames();
 }
 
-juce::String KestrelAudioProcessor::findExistingUserPresetName (const juce::String& name) const
+std::optional<juce::String> KestrelAudioProcessor::findExistingUserPresetName (const juce::String& name) const
 {
     return presetManager.findExistingPresetName (name);
 }
@@ -126,6 +126,25 @@ bool KestrelAudioProcessor::renameUserPreset (const juce::String& oldName, const
 
     if (isCurrent)
         setCurrentPresetInfo (newName, true, false);
+
+    return true;
+}
+
+bool KestrelAudioProcessor::renameUserPresetReplacing (const juce::String& oldName,
+                                                       const juce::String& newName,
+                                                       const juce::String& replacedName)
+{
+    const bool oldIsCurrent = isCurrentUserPreset (*this, oldName);
+    const bool replacedIsCurrent = isCurrentUserPreset (*this, replacedName);
+
+    if (! presetManager.renamePresetReplacing (oldName, newName, replacedName))
+        return false;
+
+    // The current preset follows the renamed one; one that was overwritten is gone.
+    if (oldIsCurrent)
+        setCurrentPresetInfo (newName, true, false);
+    else if (replacedIsCurrent)
+        setCurrentPresetInfo ("Presets", false, false);
 
     return true;
 }

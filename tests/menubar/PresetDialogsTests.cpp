@@ -437,6 +437,160 @@ INSTANTIATE_TEST_SUITE_P (
                           "rockmetal" }),
     caseName);
 
+// Presets copied in from elsewhere under names the naming rule never makes: a file named only ".xml", a
+// name with a character the rule drops (with and without the file it maps to), and one name in both
+// Unicode normalisations (with and without the composed one). In each folder "X.xml" is the preset
+// renamed. Each row: the folder, a save of the current values or a rename of X, the name typed and the
+// file that then holds the saved or renamed preset. No other file may change.
+struct CopiedInCase
+{
+    const char* name;
+    std::vector<std::string> files; // each holds its own tight value: 1, 2, 3...
+    bool rename; // else a save
+    std::string typed;
+    std::string written;
+};
+
+class CopiedInPresets : public RenameDialog, public ::testing::WithParamInterface<CopiedInCase>
+{
+protected:
+    void SetUp() override
+    {
+        RenameDialog::SetUp();
+        ASSERT_TRUE (presetFolder().createDirectory());
+
+        if (! writeCopiedInFolder (presetFolder(), GetParam().files))
+            GTEST_SKIP() << "the file system keeps only one of names that differ only in normalisation";
+
+        setPlainValue (processor, "tight", -3.0f);
+    }
+
+    static juce::String text (const std::string& bytes) { return juce::String::fromUTF8 (bytes.data()); }
+
+    // Types the name into the save or rename dialog and confirms it.
+    void confirmTypedName()
+    {
+        const auto& c = GetParam();
+        auto* dialog = c.rename ? renameDialogFor ("X", text (c.typed)) : saveDialogWith (text (c.typed));
+        ASSERT_NE (dialog, nullptr);
+        press (*dialog, c.rename ? "Rename" : "Save");
+    }
+
+    // The folder as it was, with the saved or renamed preset in the written file.
+    std::map<std::string, std::string> expectedAfterwards (std::map<std::string, std::string> files)
+    {
+        const auto& c = GetParam();
+
+        if (c.rename)
+        {
+            files[c.written] = files["X.xml"];
+            files.erase ("X.xml");
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ (storedTight (text (c.written).dropLastCharacters (4)), -3.0f);
+            files[c.written] = folderContents (presetFolder())[c.written];
+        }
+
+        return files;
+    }
+
+    void expectSuccessMessage()
+    {
+        const auto& c = GetParam();
+        expectSuccess (c.rename ? "Preset \"X\" was renamed to \"" + text (c.typed) + "\"."
+                                : "Preset \"" + text (c.typed) + "\" has been saved.");
+    }
+};
+
+// Names that meet no listed preset: nothing is asked.
+class NewNameAmongCopiedInPresets : public CopiedInPresets
+{
+};
+
+TEST_P (NewNameAmongCopiedInPresets, IsWrittenToItsOwnFileWithoutAsking)
+{
+    const auto before = folderContents (presetFolder());
+
+    confirmTypedName();
+
+    expectSuccessMessage();
+    EXPECT_EQ (folderContents (presetFolder()), expectedAfterwards (before));
+}
+
+// Names that meet a listed preset: the prompt names it (the name typed) and the answer decides.
+class OverwriteAmongCopiedInPresets : public CopiedInPresets
+{
+};
+
+TEST_P (OverwriteAmongCopiedInPresets, ReplacesOnlyThePresetThePromptNamed)
+{
+    const auto before = folderContents (presetFolder());
+
+    confirmTypedName();
+    expectOverwritePrompt (text (GetParam().typed));
+    press (*waitForDialog(), "Overwrite");
+
+    expectSuccessMessage();
+    EXPECT_EQ (folderContents (presetFolder()), expectedAfterwards (before));
+}
+
+TEST_P (OverwriteAmongCopiedInPresets, CancelledChangesNothing)
+{
+    const auto before = folderContents (presetFolder());
+
+    confirmTypedName();
+    expectOverwritePrompt (text (GetParam().typed));
+    press (*waitForDialog(), "Cancel");
+
+    EXPECT_EQ (modalAfterCallbacks(), nullptr) << "no message";
+    EXPECT_EQ (folderContents (presetFolder()), before);
+}
+
+namespace copiedIn
+{
+const std::vector<std::string> nameless { ".xml", "Keep.xml" }, lookAlike { "Lead!.xml", "Lead.xml" },
+    alone { "Lead!.xml" }, both { cafeComposed + ".xml", cafeDecomposed + ".xml" },
+    decomposedOnly { cafeDecomposed + ".xml" };
+// The files of the two spellings.
+const std::string composed = cafeComposed + ".xml", decomposed = cafeDecomposed + ".xml";
+} // namespace copiedIn
+
+INSTANTIATE_TEST_SUITE_P (
+    Folders,
+    NewNameAmongCopiedInPresets,
+    ::testing::Values (
+        // A name never meets the file named only ".xml".
+        CopiedInCase { "namelessSave", copiedIn::nameless, false, "Brand New", "Brand New.xml" },
+        CopiedInCase { "namelessRename", copiedIn::nameless, true, "Brand New", "Brand New.xml" },
+        CopiedInCase { "lookAlikeSave", copiedIn::lookAlike, false, "Brand New", "Brand New.xml" },
+        CopiedInCase { "lookAlikeRename", copiedIn::lookAlike, true, "Brand New", "Brand New.xml" },
+        CopiedInCase { "aloneSave", copiedIn::alone, false, "Lead", "Lead.xml" },
+        CopiedInCase { "aloneRename", copiedIn::alone, true, "Lead", "Lead.xml" },
+        // Typed in the other spelling, the name is a new one, stored under the naming rule.
+        CopiedInCase { "otherSpellingSave", copiedIn::decomposedOnly, false, cafeComposed, "Caf.xml" },
+        CopiedInCase { "otherSpellingRename", copiedIn::decomposedOnly, true, cafeComposed, "Caf.xml" }),
+    caseName);
+
+INSTANTIATE_TEST_SUITE_P (
+    Folders,
+    OverwriteAmongCopiedInPresets,
+    ::testing::Values (
+        CopiedInCase { "namelessSaveOver", copiedIn::nameless, false, "Keep", "Keep.xml" },
+        CopiedInCase { "namelessRenameOver", copiedIn::nameless, true, "Keep", "Keep.xml" },
+        // "Lead!" is its own file, never the "Lead.xml" the naming rule would make of it.
+        CopiedInCase { "lookAlikeSaveOver", copiedIn::lookAlike, false, "Lead!", "Lead!.xml" },
+        CopiedInCase { "lookAlikeRenameOver", copiedIn::lookAlike, true, "Lead!", "Lead!.xml" },
+        CopiedInCase { "lookAlikeRenameOverTheMappedFile", copiedIn::lookAlike, true, "Lead", "Lead.xml" },
+        CopiedInCase { "aloneSaveOver", copiedIn::alone, false, "Lead!", "Lead!.xml" },
+        CopiedInCase { "aloneRenameOver", copiedIn::alone, true, "Lead!", "Lead!.xml" },
+        // Each spelling is its own preset where the file system keeps both.
+        CopiedInCase { "composedSaveOver", copiedIn::both, false, cafeComposed, copiedIn::composed },
+        CopiedInCase { "decomposedSaveOver", copiedIn::both, false, cafeDecomposed, copiedIn::decomposed },
+        CopiedInCase { "composedRenameOver", copiedIn::both, true, cafeComposed, copiedIn::composed },
+        CopiedInCase { "decomposedRenameOver", copiedIn::both, true, cafeDecomposed, copiedIn::decomposed }),
+    caseName);
+
 TEST_F (RenameDialog, AsksForTheNewNameWithRenameAndCancel)
 {
     savePreset ("Lead", 1.0f);

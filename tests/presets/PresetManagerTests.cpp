@@ -215,7 +215,8 @@ TEST_F (PresetManagerTest, ListedNamesAreTheirOwnFilesAndOtherNamesFollowTheNami
 
     struct Case
     {
-        juce::String name, fileName, existingName;
+        juce::String name, fileName;
+        std::optional<juce::String> existingName;
     };
 
     const std::vector<Case> cases {
@@ -228,8 +229,8 @@ TEST_F (PresetManagerTest, ListedNamesAreTheirOwnFilesAndOtherNamesFollowTheNami
         // Not listed: the naming rule's file, which may hold a listed preset.
         { "A/B", "AB.xml", "AB" },
         { " Rock+Metal", "RockMetal.xml", "RockMetal" },
-        { "Rock Metal!", "Rock Metal.xml", "" },
-        { "Metal/Rock", "MetalRock.xml", "" },
+        { "Rock Metal!", "Rock Metal.xml", std::nullopt },
+        { "Metal/Rock", "MetalRock.xml", std::nullopt },
     };
 
     const auto& presets = static_cast<const PresettableProcessor&> (processor);
@@ -250,15 +251,15 @@ TEST_F (PresetManagerTest, NamesThatDifferOnlyInLetterCaseMeetTheListedPreset)
     for (const auto* file : { "MyPreset.xml", "AB.xml", "Lead.xml" })
         ASSERT_TRUE (presetFolder().getChildFile (file).replaceWithText ("<PARAMETERS/>"));
 
-    const std::vector<std::pair<juce::String, juce::String>> cases {
+    const std::vector<std::pair<juce::String, std::optional<juce::String>>> cases {
         { "Lead", "Lead" },
         { "MYPRESET", "MyPreset" },
         { " mypreset ", "MyPreset" },
         // The file "ab.xml" would be a name of its own only where the file system tells case apart.
         { "a/b", "AB" },
         { "ab", "AB" },
-        { "Lead 2", "" },
-        { "My Preset", "" },
+        { "Lead 2", std::nullopt },
+        { "My Preset", std::nullopt },
     };
 
     const auto& presets = static_cast<const PresettableProcessor&> (processor);
@@ -401,6 +402,8 @@ protected:
 TEST_F (PresetFolderEntries, ListingHoldsOnlyRegularFilesWhoseNamesAreText)
 {
     writeFile ("Lead.xml");
+    // No name before the extension: a file the plug-in never makes, and nothing to show in the menu.
+    writeFile (".xml");
     writeFile ("Caf\xc3\xa9.xml");
     // Not UTF-8: 0x80 (the euro sign in Windows-1252) before more bytes, and a Latin-1 e acute.
     writeFile ("A\x80" + std::string (100, 'b') + ".xml");
@@ -416,10 +419,12 @@ TEST_F (PresetFolderEntries, ListingHoldsOnlyRegularFilesWhoseNamesAreText)
     EXPECT_EQ (processor.presetManager.getUserPresetNames(),
                juce::StringArray (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9")), "Lead", "Linked"));
 
-    for (const auto* name : { "Pipe", "Zero", "Null", "Loop", "Gone", "Sub" })
+    // Nor is a path to a listed preset, nor to a file inside a folder.
+    for (const auto* name :
+         { "Pipe", "Zero", "Null", "Loop", "Gone", "Sub", "", "../Presets/Lead", "Sub.xml/Lead" })
     {
         EXPECT_EQ (processor.presetManager.getListedPresetFile (name), juce::File()) << name;
-        EXPECT_EQ (processor.presetManager.findExistingPresetName (name), "") << name;
+        EXPECT_EQ (processor.presetManager.findExistingPresetName (name), std::nullopt) << name;
     }
 
     EXPECT_EQ (processor.presetManager.getListedPresetFile ("Linked"),

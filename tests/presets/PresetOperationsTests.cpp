@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "PresetTestSupport.h"
 
 #include <atomic>
@@ -168,6 +169,140 @@ TEST_F (ListedUserPresets, OperationsOnAPresetWhoseFileHasGoneFailAndTouchNothin
             EXPECT_EQ (takeSnapshot (processor), before);
         }
     }
+}
+
+TEST_F (UserPresets, AFileNamedOnlyXmlIsNeverListedReadReplacedOrRemoved)
+{
+    // No name before the extension: the naming rule never makes it, but a copy from elsewhere can.
+    const auto nameless = presetFolder().getChildFile (".xml");
+    writePresetFile (nameless, presetWithTight (-1.0f));
+    writePresetFile (presetFolder().getChildFile ("Keep.xml"), presetWithTight (1.0f));
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Keep"));
+    EXPECT_EQ (processor.findExistingUserPresetName (""), std::nullopt);
+    EXPECT_EQ (processor.presetManager.getListedPresetFile (""), juce::File());
+
+    const auto before = takeSnapshot (processor);
+    EXPECT_FALSE (processor.loadUserPreset (""));
+    EXPECT_FALSE (processor.deleteUserPreset (""));
+    EXPECT_FALSE (processor.renameUserPreset ("", "Moved"));
+    EXPECT_FALSE (processor.renameUserPresetReplacing ("", "Keep", "Keep"));
+    EXPECT_EQ (takeSnapshot (processor), before);
+
+    ASSERT_TRUE (processor.saveUserPreset ("Brand New"));
+    ASSERT_TRUE (processor.saveUserPreset ("   ")) << "a name of nothing is stored as \"Preset\"";
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    ASSERT_TRUE (processor.renameUserPreset ("Brand New", "Moved"));
+    ASSERT_TRUE (processor.renameUserPresetReplacing ("Moved", "Keep", "Keep"));
+
+    EXPECT_EQ (nameless.loadFileAsString(), presetWithTight (-1.0f));
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Keep", "Preset"));
+}
+
+// Presets copied in under names the naming rule would not make, beside the files those names map to.
+struct ReplacingRenameCase
+{
+    const char* name;
+    std::vector<std::string> files; // besides "X.xml", the preset renamed
+    std::string replaced; // the new name, exactly the listed name of the preset it replaces
+};
+
+class ReplacingRename : public PresetFolderTest, public ::testing::WithParamInterface<ReplacingRenameCase>
+{
+protected:
+    void SetUp() override
+    {
+        PresetFolderTest::SetUp();
+        ASSERT_TRUE (presetFolder().createDirectory());
+
+        if (! writeCopiedInFolder (presetFolder(), GetParam().files))
+            GTEST_SKIP() << "the file system keeps only one of names that differ only in normalisation";
+    }
+
+    juce::File renamedFile() const { return presetFolder().getChildFile ("X.xml"); }
+    juce::String replaced() const { return juce::String::fromUTF8 (GetParam().replaced.data()); }
+};
+
+TEST_P (ReplacingRename, MovesThePresetToTheReplacedPresetsOwnFileAndLeavesTheOthers)
+{
+    auto expected = folderContents (presetFolder());
+    expected[GetParam().replaced + ".xml"] = expected["X.xml"];
+    expected.erase ("X.xml");
+
+    ASSERT_TRUE (processor.renameUserPresetReplacing ("X", replaced(), replaced()));
+
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+    EXPECT_TRUE (processor.getUserPresetNames().contains (replaced()));
+}
+
+TEST_P (ReplacingRename, ThatFailsPutsTheReplacedPresetBackUnderItsOwnFile)
+{
+    // In capitals, the new name meets the preset in another letter case and is stored in the naming rule's
+    // file; a folder stands there, so the rename fails once the replaced preset has moved aside.
+    const auto newName = replaced().toUpperCase();
+    ASSERT_EQ (processor.findExistingUserPresetName (newName), replaced());
+    ASSERT_TRUE (processor.presetManager.getPresetFile (newName).createDirectory());
+    const auto expected = folderContents (presetFolder());
+
+    EXPECT_FALSE (processor.renameUserPresetReplacing ("X", newName, replaced()));
+
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+}
+
+TEST_P (ReplacingRename, OfAPresetWhoseFileHasGoneTouchesNothing)
+{
+    // Removed by another instance while the prompt was open.
+    ASSERT_TRUE (renamedFile().deleteFile());
+    const auto expected = folderContents (presetFolder());
+
+    EXPECT_FALSE (processor.renameUserPresetReplacing ("X", replaced(), replaced()));
+
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+}
+
+TEST_P (ReplacingRename, RefusesWhenTheNewNameMeetsAnotherPresetThanTheOneNamed)
+{
+    const auto expected = folderContents (presetFolder());
+    const auto before = takeSnapshot (processor);
+
+    // Named in another spelling than the listing's, meeting none, and onto itself.
+    EXPECT_FALSE (processor.renameUserPresetReplacing ("X", replaced(), replaced().toUpperCase()));
+    EXPECT_FALSE (processor.renameUserPresetReplacing ("X", "Brand New", replaced()));
+    EXPECT_FALSE (processor.renameUserPresetReplacing (replaced(), replaced(), replaced()));
+
+    EXPECT_EQ (folderContents (presetFolder()), expected);
+    EXPECT_EQ (takeSnapshot (processor), before);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Folders,
+    ReplacingRename,
+    ::testing::Values (
+        ReplacingRenameCase { "besideTheFileItsNameMapsTo", { "Lead!.xml", "Lead.xml" }, "Lead!" },
+        ReplacingRenameCase { "alone", { "Lead!.xml" }, "Lead!" },
+        ReplacingRenameCase { "composedBesideDecomposed",
+                              { cafeComposed + ".xml", cafeDecomposed + ".xml" },
+                              cafeComposed },
+        ReplacingRenameCase { "decomposedBesideComposed",
+                              { cafeComposed + ".xml", cafeDecomposed + ".xml" },
+                              cafeDecomposed }),
+    caseName);
+
+TEST_F (UserPresets, OverwritingRenameTakesTheCurrentPresetAlongOrDropsTheReplacedOne)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("A"));
+    ASSERT_TRUE (processor.saveUserPreset ("B"));
+    ASSERT_TRUE (processor.saveUserPreset ("C"));
+
+    processor.setCurrentPresetInfo ("A", true, true);
+    ASSERT_TRUE (processor.renameUserPresetReplacing ("A", "B", "B"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "B");
+    EXPECT_TRUE (processor.isCurrentPresetUser());
+
+    ASSERT_TRUE (processor.renameUserPresetReplacing ("C", "B", "B"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets") << "what it held is gone";
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("B"));
 }
 
 TEST_F (UserPresets, SpecialFilesNamedLikePresetsFailToLoadWithoutBlocking)

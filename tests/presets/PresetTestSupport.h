@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 // What a test compares before and after an operation: every parameter, the preset information, the
 // remembered editor size and the undo history's availability.
@@ -113,6 +115,28 @@ inline std::map<std::string, std::string> folderContents (const juce::File& fold
     }
 
     return contents;
+}
+
+// One name in UTF-8 bytes, with its accent composed (as typed) and decomposed (as macOS file systems
+// store it): equal to the eye, different to an exact comparison.
+inline const std::string cafeComposed = "Caf\xc3\xa9", cafeDecomposed = "Cafe\xcc\x81";
+
+// A folder of presets copied in from elsewhere: each file (its name in UTF-8 bytes) holds its own tight
+// value, 1, 2, 3..., and "X.xml", a preset to rename, holds -1. False when the file system kept fewer files
+// than it was given: one that ignores Unicode normalisation (macOS) keeps one of two spellings.
+inline bool writeCopiedInFolder (const juce::File& folder, const std::vector<std::string>& files)
+{
+    const auto preset = [] (float tight)
+    { return "<PARAMETERS><PARAM id=\"tight\" value=\"" + juce::String (tight) + "\"/></PARAMETERS>"; };
+
+    float tight = 1.0f;
+
+    for (const auto& file : files)
+        EXPECT_TRUE (
+            folder.getChildFile (juce::String::fromUTF8 (file.data())).replaceWithText (preset (tight++)));
+
+    EXPECT_TRUE (folder.getChildFile ("X.xml").replaceWithText (preset (-1.0f)));
+    return folderContents (folder).size() == files.size() + 1;
 }
 
 // Each test starts without any user preset: the test process's home is its own, but tests share it
